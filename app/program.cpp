@@ -1,0 +1,198 @@
+#include "app/program.h"
+
+#include <string>
+
+#include "physics/contacts.h"
+#include "physics/motion.h"
+#include "physics/scene.h"
+
+namespace veldrim::app {
+
+using runtime::AddInt16;
+
+Program::Program(platform::Machine& machine, Printer* printer)
+    : machine_(machine),
+      printer_(printer),
+      check_(machine.keyboard().requests, &Program::TakeRequests, this) {}
+
+int Program::Run() {
+  try {
+    try {
+      StartUp();
+      while (!RunTurn()) {
+      }
+      ClosingDialogue();
+    } catch (const runtime::RuntimeError& error) {
+      StopWithError(error);
+      return 0;
+    }
+    EndProgram(false);
+  } catch (const Stop& stop) {
+    EndProgram(stop.prompt);
+  }
+  return 0;
+}
+
+void Program::StartUp() {
+  check_();
+  physics::CreateBallTable(world_);
+  check_();
+  render::CreatePrevTables(prev_);
+  check_();
+  const platform::TimeOfDay time = machine_.ReadTimeOfDay();
+  world_.random.SeedRandom(
+      physics::ClockSeconds({time.hour, time.minute, time.second, time.hundredth}));
+  check_();
+  physics::BuildScene(world_, check_);
+  if (afterScene_) afterScene_(world_);
+  check_();
+  displayTouched_ = true;
+  if (!machine_.EnterGraphicsMode()) runtime::Raise(runtime::kIllegalFunctionCall);
+  textColour_ = 15;
+}
+
+bool Program::RunTurn() {
+  ++turns_;
+  check_();
+  world_.current = AddInt16(world_.current, 1);
+  check_();
+  if (physics::ballCount < world_.current) world_.current = 1;
+  check_();
+  physics::MoveBall(world_.balls, world_.current, check_);
+  check_();
+  world_.curX = world_.balls(world_.current).x;
+  world_.curY = world_.balls(world_.current).y;
+  world_.curRadius = world_.balls(world_.current).radius;
+  check_();
+  physics::CheckContacts(world_, machine_.speaker(), check_);
+  check_();
+  render::RedrawBall(machine_.screen(), prev_, world_, check_);
+  check_();
+  return !PollKey().IsEmpty();
+}
+
+void Program::ClosingDialogue() {
+  check_();
+  SetTextColour(4);
+  check_();
+  PrintLine(kFarewell);
+  check_();
+  keyText_ = ReadKey();
+  check_();
+  if (keyText_.Is('?')) {
+    PrintLine(kCredit);
+    keyText_ = ReadKey();
+  }
+  check_();
+}
+
+void Program::StopWithError(const runtime::RuntimeError& error) {
+  std::string report = "\n";
+  report += error.message();
+  report += " in line No line number in module ";
+  report += kModuleName;
+  report += " at address ";
+  report += error.address().Text();
+  report += "\n";
+  WriteStandardOutput(report);
+  EndProgram(true);
+}
+
+void Program::EndProgram(bool prompt) {
+  machine_.speaker().Silence();
+  platform::Console& console = machine_.console();
+  if (prompt && console.InputIsConsole() && console.OutputIsConsole()) {
+    WriteStandardOutput("\n");
+    WriteStandardOutput(kPrompt);
+    machine_.keyboard().buffer.Clear();
+    machine_.WaitKeystroke();
+    WriteStandardOutput("\n");
+  }
+  if (displayTouched_) machine_.RestoreStartScreen();
+  machine_.ReleaseKeyboard();
+}
+
+void Program::TakeRequests(void* program) {
+  static_cast<Program*>(program)->CheckUserBreak();
+}
+
+void Program::CheckUserBreak() {
+  platform::KeyboardState& keyboard = machine_.keyboard();
+  bool breakDue = false;
+  for (;;) {
+    // One exchange takes every pending request, so none is lost or taken twice; they are then acted
+    // on in their order of priority.
+    const std::uint32_t requests = keyboard.requests.exchange(0, std::memory_order_acq_rel);
+    if (requests & platform::kQuitRequest) throw Stop{false};
+    if (requests & platform::kPrinterRequest) printerCopy_ = !printerCopy_;
+    if (requests & platform::kPauseRequest) {
+      keyboard.paused.store(!keyboard.paused.load(std::memory_order_relaxed),
+                            std::memory_order_release);
+    }
+    if (requests & platform::kBreakRequest) {
+      keyboard.paused.store(false, std::memory_order_release);
+      breakDue = true;
+    }
+    if (breakDue) break;
+    if (!keyboard.paused.load(std::memory_order_relaxed)) return;
+    machine_.WaitForRequest();
+  }
+  keyboard.buffer.Clear();
+  WriteStandardOutput(kBreakText);
+  throw Stop{true};
+}
+
+void Program::SetTextColour(int colour) {
+  if (colour < 0 || colour > 15) runtime::Raise(runtime::kIllegalFunctionCall);
+  textColour_ = static_cast<std::uint8_t>(colour);
+}
+
+void Program::PrintLine(std::string_view text) {
+  if (machine_.console().OutputIsConsole()) {
+    machine_.text().PrintLine(text, textColour_);
+  } else {
+    std::string line(text);
+    line += '\n';
+    machine_.console().Write(line);
+  }
+  if (printerCopy_ && printer_) {
+    std::string line(text);
+    line += "\r\n";
+    printer_->Print(line);
+  }
+}
+
+void Program::WriteStandardOutput(std::string_view text) {
+  if (machine_.console().OutputIsConsole() && machine_.screen().IsOpen()) {
+    machine_.text().Write(text, kConsoleColour);
+  } else {
+    machine_.console().Write(text);
+  }
+}
+
+KeyText Program::PollKey() {
+  platform::Console& console = machine_.console();
+  if (!console.InputIsConsole()) {
+    const int c = console.ReadInputChar();
+    if (c < 0) throw Stop{false};
+    return KeyText{1, {static_cast<char>(c), 0}};
+  }
+  const auto keystroke = machine_.PollKeystroke();
+  if (!keystroke) return KeyText{};
+  if (keystroke->IsExtended()) return KeyText{2, {0, static_cast<char>(keystroke->scanCode)}};
+  return KeyText{1, {static_cast<char>(keystroke->character), 0}};
+}
+
+KeyText Program::ReadKey() {
+  platform::Console& console = machine_.console();
+  if (!console.InputIsConsole()) {
+    const int c = console.ReadInputChar();
+    if (c < 0) throw Stop{false};
+    return KeyText{1, {static_cast<char>(c), 0}};
+  }
+  const auto keystroke = machine_.WaitKeystroke();
+  if (!keystroke) throw Stop{false};
+  return KeyText{1, {static_cast<char>(keystroke->character), 0}};
+}
+
+}  // namespace veldrim::app

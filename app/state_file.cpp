@@ -1,0 +1,48 @@
+#include "app/state_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace veldrim::app {
+
+namespace {
+
+void AppendReal(std::string& text, float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text += ' ';
+  text.append(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string StateText(const Program& program) {
+  const physics::World& world = program.world();
+  std::string text = "turns " + std::to_string(program.turns()) + "\n";
+  text += "current " + std::to_string(world.current) + "\n";
+  text += "clicks " + std::to_string(world.clicks) + "\n";
+  for (int i = 1; i <= physics::ballCount; ++i) {
+    const physics::Ball& ball = world.balls(i);
+    text += "ball " + std::to_string(i);
+    for (float value : {ball.x, ball.y, ball.vx, ball.vy, ball.radius, ball.mass}) {
+      AppendReal(text, value);
+    }
+    text += " " + std::to_string(ball.colour) + "\n";
+  }
+  return text;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), &std::fclose);
+  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+      std::fflush(file.get()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace veldrim::app

@@ -1,0 +1,98 @@
+#include "physics/contacts.h"
+
+namespace veldrim::physics {
+
+using runtime::Divide;
+using runtime::Extended;
+using runtime::Store;
+
+namespace {
+
+// The square of a difference, at extended precision. It stands for a power operation whose last
+// places are not fixed; the product is the closest such value.
+Extended Square(Extended value) {
+  return value * value;
+}
+
+}  // namespace
+
+void CheckContacts(World& world, platform::Speaker& speaker, const runtime::UserBreakCheck& check) {
+  check();
+  const std::int16_t limit = ballCount;
+  for (world.other = 1; world.other <= limit; world.other = runtime::AddInt16(world.other, 1)) {
+    check();
+    if (world.other == world.current) continue;
+    check();
+    const Ball& other = world.balls(world.other);
+    const Extended s = Extended{other.radius} + world.curRadius;
+    const Extended dist = runtime::SquareRoot(Square(Extended{world.curX} - other.x) +
+                                              Square(Extended{world.curY} - other.y));
+    check();
+    if (dist <= s) Collide(world, world.current, world.other, speaker, check);
+  }
+}
+
+void Collide(World& world, std::int16_t a, std::int16_t b, platform::Speaker& speaker,
+             const runtime::UserBreakCheck& check) {
+  BallTable& balls = world.balls;
+  // Each statement is one expression at extended precision, stored once, with the check before it.
+  check();
+  const Single avx = balls(a).vx;
+  check();
+  const Single avy = balls(a).vy;
+  check();
+  const Single bvx = balls(b).vx;
+  check();
+  const Single bvy = balls(b).vy;
+  check();
+  const Single am = balls(a).mass;
+  check();
+  const Single bm = balls(b).mass;
+  check();
+  const Single m = Store(Extended{am} + bm);
+  check();
+  const Single cvx = Store(Divide(Extended{am} * avx + Extended{bm} * bvx, m));
+  check();
+  const Single cvy = Store(Divide(Extended{am} * avy + Extended{bm} * bvy, m));
+  check();
+  const Single aux = Store(Extended{avx} - cvx);
+  check();
+  const Single auy = Store(Extended{avy} - cvy);
+  check();
+  const Single bux = Store(Extended{bvx} - cvx);
+  check();
+  const Single buy = Store(Extended{bvy} - cvy);
+  check();
+  const Single dx = Store(Extended{balls(a).x} - balls(b).x);
+  check();
+  const Single dy = Store(Extended{balls(a).y} - balls(b).y);
+  check();
+  const Single h = Store((Extended{dx} * dx + Extended{dy} * dy) / 2);
+  check();
+  // Coincident centres make this zero over zero, which stops the program before any ball changes.
+  const Single ka = Store(Divide(Extended{dx} * aux + Extended{dy} * auy, h));
+  check();
+  const Single kb = Store(Divide(Extended{dx} * bux + Extended{dy} * buy, h));
+  check();
+  balls(a).vx = Store(Extended{avx} - Extended{dx} * ka);
+  check();
+  balls(a).vy = Store(Extended{avy} - Extended{dy} * ka);
+  check();
+  balls(b).vx = Store(Extended{bvx} - Extended{dx} * kb);
+  check();
+  balls(b).vy = Store(Extended{bvy} - Extended{dy} * kb);
+  check();
+  balls(b).x = Store(Extended{balls(b).x} + balls(b).vx);
+  check();
+  balls(b).y = Store(Extended{balls(b).y} + balls(b).vy);
+  check();
+  balls(a).x = Store(Extended{balls(a).x} + balls(a).vx);
+  check();
+  balls(a).y = Store(Extended{balls(a).y} + balls(a).vy);
+  check();
+  // The click: 4000 Hz for 0.03 clock ticks, queued without waiting for it.
+  speaker.Sound(platform::MakeToneRequest(4000, 0.03f), check);
+  ++world.clicks;
+}
+
+}  // namespace veldrim::physics

@@ -1,0 +1,37 @@
+#include "physics/motion.h"
+
+namespace veldrim::physics {
+
+using runtime::Extended;
+using runtime::Store;
+
+namespace {
+
+// One axis: a ball beyond either limit reverses that component and steps back with it. The test
+// does not look at the direction of motion, and the limit's difference stays unrounded.
+void Bounce(Single& position, Single& velocity, Single radius, Extended far,
+            const runtime::UserBreakCheck& check) {
+  const bool beyondFar = position > far - radius;
+  const bool beyondNear = position < radius;
+  if (beyondFar || beyondNear) {
+    check();
+    velocity = -velocity;
+    check();
+    position = Store(Extended{position} + velocity);
+  }
+}
+
+}  // namespace
+
+void MoveBall(BallTable& balls, std::int16_t index, const runtime::UserBreakCheck& check) {
+  check();
+  balls(index).x = Store(Extended{balls(index).x} + balls(index).vx);
+  check();
+  balls(index).y = Store(Extended{balls(index).y} + balls(index).vy);
+  check();
+  Bounce(balls(index).x, balls(index).vx, balls(index).radius, 630, check);
+  check();
+  Bounce(balls(index).y, balls(index).vy, balls(index).radius, 470, check);
+}
+
+}  // namespace veldrim::physics

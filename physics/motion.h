@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+#include "physics/ball.h"
+#include "runtime/user_break.h"
+
+namespace veldrim::physics {
+
+// Moves ball `index` one step along its velocity and reflects it off the edges at 0 and 630
+// horizontally, 0 and 470 vertically.
+void MoveBall(BallTable& balls, std::int16_t index, const runtime::UserBreakCheck& check);
+
+}  // namespace veldrim::physics

@@ -1,0 +1,23 @@
+#pragma once
+// The scene's random numbers: a 24-bit linear congruential generator seeded from the time of day.
+
+#include <cstdint>
+
+#include "runtime/numbers.h"
+
+namespace veldrim::physics {
+
+struct Random {
+  std::uint32_t randomState = 5u * 65536u;  // the value before any seeding
+  std::uint32_t draws = 0;                  // values drawn since seeding
+
+  // Seeds from a time value: its double's upper 32 bits folded into a 16-bit word, which replaces
+  // bits 8 to 23 of the state.
+  void SeedRandom(double seconds);
+  // Advances the state once and returns it scaled to [0, 1); the division is exact.
+  runtime::Single NextRandom();
+
+  static std::uint16_t SeedWord(double seconds);
+};
+
+}  // namespace veldrim::physics

@@ -1,0 +1,61 @@
+#include "physics/scene.h"
+
+#include <cmath>
+
+namespace veldrim::physics {
+
+using runtime::AddInt16;
+using runtime::Extended;
+using runtime::Store;
+
+runtime::Single ClockSeconds(const TimeOfDayFields& time) {
+  const long hundredths =
+      ((time.hour * 60L + time.minute) * 60L + time.second) * 100L + time.hundredth;
+  return Store(static_cast<Extended>(hundredths) / 100);
+}
+
+void CreateBallTable(World& world) {
+  for (std::int16_t i = 0; i <= ballCount; ++i) world.balls(i) = Ball{};
+}
+
+void BuildScene(World& world, const runtime::UserBreakCheck& check) {
+  BallTable& balls = world.balls;
+  Random& random = world.random;
+  Single speed = 0;
+
+  // First pass: the properties; two draws a ball, the radius first. The pass counts in `current`.
+  for (world.current = 1; world.current <= ballCount; world.current = AddInt16(world.current, 1)) {
+    const std::int16_t i = world.current;
+    check();
+    balls(i).radius = Store(Extended{random.NextRandom()} * 20 + 5);
+    check();
+    speed = 1;
+    check();
+    // The index itself is the angle, in radians.
+    balls(i).vx = Store(std::sin(static_cast<Extended>(i)) * speed);
+    balls(i).vy = Store(std::cos(static_cast<Extended>(i)) * speed);
+    check();
+    balls(i).mass = balls(i).radius;
+    check();
+    balls(i).colour = runtime::StoreInt16(runtime::Floor(Extended{random.NextRandom()} * 14 + 1));
+  }
+
+  // Second pass: the starting places, in rows, the cursor advancing before each ball.
+  check();
+  Single layoutX = Store(Extended{random.NextRandom()} * 100 + 30);
+  Single layoutY = Store(Extended{random.NextRandom()} * 20 + 30);
+  for (std::int16_t i = 1; i <= ballCount; ++i) {
+    check();
+    layoutX = Store(Extended{layoutX} + 60 + Extended{random.NextRandom()} * 50);
+    check();
+    if (layoutX > 580) {
+      layoutX = Store(Extended{random.NextRandom()} * 20 + 30);
+      layoutY = Store(Extended{layoutY} + 100);
+    }
+    check();
+    balls(i).x = layoutX;
+    balls(i).y = layoutY;
+  }
+}
+
+}  // namespace veldrim::physics

@@ -1,0 +1,45 @@
+#pragma once
+// The machine without a window or a sound device: one thread, a screen in memory, a keyboard fed
+// from a script, and a clock that may be fixed. Everything about a run is reproducible.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/key_script.h"
+#include "platform/machine.h"
+
+namespace veldrim::platform {
+
+class SilentSpeaker final : public Speaker {
+ public:
+  void Sound(const ToneRequest&, const runtime::UserBreakCheck&) override {}
+  void Silence() override {}
+};
+
+class HeadlessMachine final : public Machine {
+ public:
+  HeadlessMachine(Console console, KeyScript script, std::optional<TimeOfDay> clock);
+
+  Speaker& speaker() override { return speaker_; }
+  bool EnterGraphicsMode() override;
+  std::optional<Keystroke> PollKeystroke() override;
+  std::optional<Keystroke> WaitKeystroke() override;
+  void WaitForRequest() override;
+  TimeOfDay ReadTimeOfDay() override;
+
+ protected:
+  void RestoreDisplay() override {}
+
+ private:
+  // Runs the next scripted key's events through the keyboard handler; false when none is left.
+  bool DeliverNext();
+
+  KeyScript script_;
+  std::size_t nextKey_ = 0;
+  std::int64_t polls_ = 0;
+  std::optional<TimeOfDay> clock_;
+  SilentSpeaker speaker_;
+};
+
+}  // namespace veldrim::platform

@@ -1,0 +1,58 @@
+#include "render/face.h"
+
+#include "render/ellipse.h"
+
+namespace veldrim::render {
+
+using runtime::Extended;
+using runtime::Store;
+
+void CreatePrevTables(PrevTables& tables) {
+  for (int i = 0; i <= physics::ballCount; ++i) {
+    tables.prevX(i) = 0;
+    tables.prevY(i) = 0;
+    tables.prevRadius(i) = 0;
+  }
+}
+
+void DrawBall(platform::Screen& screen, Single x, Single y, Single r, Single c,
+              const runtime::UserBreakCheck& check) {
+  const int colour = static_cast<int>(runtime::RoundHalfEven(c));
+  const Single half = 2;
+  const Single eyeRise = 2.5f;
+  const Single third = 3;
+  const Single mouthAspect = 0.1f;
+  // Each derived value is formed at extended precision and rounded once as it is handed on.
+  check();
+  DrawEllipse(screen, x, y, r, colour);
+  check();
+  DrawEllipse(screen, Store(Extended{x} - Extended{r} / half),
+              Store(Extended{y} - Extended{r} / eyeRise), Store(Extended{r} / third), colour);
+  check();
+  DrawEllipse(screen, Store(Extended{x} + Extended{r} / half),
+              Store(Extended{y} - Extended{r} / eyeRise), Store(Extended{r} / third), colour);
+  check();
+  DrawEllipse(screen, x, Store(Extended{y} + Extended{r} / half), Store(Extended{r} / half), colour,
+              mouthAspect);
+  check();
+  screen.MarkChanged();
+}
+
+void RedrawBall(platform::Screen& screen, PrevTables& tables, const physics::World& world,
+                const runtime::UserBreakCheck& check) {
+  const std::int16_t current = world.current;
+  check();
+  DrawBall(screen, tables.prevX(current), tables.prevY(current), tables.prevRadius(current), 0,
+           check);
+  check();
+  DrawBall(screen, world.curX, world.curY, world.curRadius,
+           static_cast<Single>(world.balls(current).colour), check);
+  check();
+  tables.prevX(current) = world.curX;
+  check();
+  tables.prevY(current) = world.curY;
+  check();
+  tables.prevRadius(current) = world.curRadius;
+}
+
+}  // namespace veldrim::render

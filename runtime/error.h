@@ -1,0 +1,42 @@
+#pragma once
+// A run-time error stops the failing step at once; it travels as an exception to the top of the
+// program, which writes the report and takes the end sequence.
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+
+namespace veldrim::runtime {
+
+inline constexpr const char* kOverflow = "Overflow";
+inline constexpr const char* kDivisionByZero = "Division by zero";
+inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+inline constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
+inline constexpr const char* kOutOfMemory = "Out of memory";
+
+// Where in the program's code a failing call stands, as a segment and an offset. There are no
+// segments here, so both halves are derived from the call site's file and line: stable from run to
+// run and distinct for distinct call sites.
+struct CodeAddress {
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+
+  static CodeAddress Of(const std::source_location& where);
+  std::string Text() const;  // "SSSS:OOOO", upper-case hexadecimal
+};
+
+class RuntimeError {
+ public:
+  RuntimeError(const char* message, CodeAddress address) : message_(message), address_(address) {}
+  const char* message() const { return message_; }
+  CodeAddress address() const { return address_; }
+
+ private:
+  const char* message_;
+  CodeAddress address_;
+};
+
+[[noreturn]] void Raise(const char* message,
+                        std::source_location where = std::source_location::current());
+
+}  // namespace veldrim::runtime

@@ -1,0 +1,83 @@
+#pragma once
+// The program's arithmetic: every statement is evaluated in an extended type with a 64-bit
+// significand and its result is rounded once, to nearest with ties to even, when it is stored into
+// a single-precision variable. Comparisons take the unrounded operands. Invalid operations,
+// division by zero and overflow stop the program; underflow and inexact results do not.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <source_location>
+
+#include "runtime/error.h"
+
+namespace veldrim::runtime {
+
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "the arithmetic needs an extended type with a 64-bit significand");
+static_assert(std::numeric_limits<float>::is_iec559, "single precision must be IEEE 754");
+
+using Single = float;
+
+// Stores a statement's result into a single: one rounding; a NaN, an infinity or a value beyond the
+// single range is an overflow, so no variable ever holds one.
+inline Single Store(Extended value, std::source_location where = std::source_location::current()) {
+  const Single stored = static_cast<Single>(value);
+  if (!std::isfinite(stored)) [[unlikely]] {
+    Raise(kOverflow, where);
+  }
+  return stored;
+}
+
+// Zero over zero is an invalid operation ("Overflow"); any other value over zero a division by
+// zero.
+inline Extended Divide(Extended numerator, Extended denominator,
+                       std::source_location where = std::source_location::current()) {
+  if (denominator == 0) [[unlikely]] {
+    Raise(numerator == 0 ? kOverflow : kDivisionByZero, where);
+  }
+  return numerator / denominator;
+}
+
+inline Extended SquareRoot(Extended value,
+                           std::source_location where = std::source_location::current()) {
+  if (value < 0) [[unlikely]] {
+    Raise(kIllegalFunctionCall, where);
+  }
+  return std::sqrt(value);
+}
+
+// Rounds to the nearest whole number, ties to even (the default rounding mode, which the program
+// never changes).
+inline Extended RoundHalfEven(Extended value) {
+  return std::nearbyint(value);
+}
+
+inline Extended Floor(Extended value) {
+  return std::floor(value);
+}
+
+// Stores a whole-number value into a 16-bit integer, with the overflow test.
+inline std::int16_t StoreInt16(Extended whole,
+                               std::source_location where = std::source_location::current()) {
+  if (!(whole >= std::numeric_limits<std::int16_t>::min() &&
+        whole <= std::numeric_limits<std::int16_t>::max())) [[unlikely]] {
+    Raise(kOverflow, where);
+  }
+  return static_cast<std::int16_t>(whole);
+}
+
+// Storing a real into a 16-bit integer rounds to nearest, ties to even.
+inline std::int16_t RoundToInt16(Extended value,
+                                 std::source_location where = std::source_location::current()) {
+  return StoreInt16(RoundHalfEven(value), where);
+}
+
+// 16-bit addition with its overflow test.
+inline std::int16_t AddInt16(std::int16_t a, std::int16_t b,
+                             std::source_location where = std::source_location::current()) {
+  return StoreInt16(static_cast<Extended>(std::int32_t{a} + std::int32_t{b}), where);
+}
+
+}  // namespace veldrim::runtime
