@@ -8,6 +8,7 @@
 
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "platform/scripted_keys.h"
 
 namespace veldrim::platform {
 
@@ -32,12 +33,7 @@ class HeadlessMachine final : public Machine {
   void RestoreDisplay() override {}
 
  private:
-  // Runs the next scripted key's events through the keyboard handler; false when none is left.
-  bool DeliverNext();
-
-  KeyScript script_;
-  std::size_t nextKey_ = 0;
-  std::int64_t polls_ = 0;
+  ScriptedKeys keys_;
   std::optional<TimeOfDay> clock_;
   SilentSpeaker speaker_;
 };
