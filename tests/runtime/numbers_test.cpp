@@ -1,1 +1,96 @@
-// Tests follow.
+#include "runtime/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <regex>
+
+#include "runtime/checked_table.h"
+
+namespace veldrim::runtime {
+namespace {
+
+std::string MessageOf(auto&& action) {
+  try {
+    action();
+  } catch (const RuntimeError& error) {
+    return error.message();
+  }
+  return "(no error)";
+}
+
+TEST(Store, RoundsOnceToNearestSingleWithTiesToEven) {
+  const Extended oneUlp = std::ldexp(Extended{1}, -23);
+  struct Case {
+    Extended value;
+    float expected;
+  } cases[] = {
+      {1 + oneUlp / 2, 1.0f},                                       // tie: down to the even 1
+      {1 + 3 * oneUlp / 2, 1.0f + 2 * static_cast<float>(oneUlp)},  // tie: up to the even
+      {1 + oneUlp / 2 + std::ldexp(Extended{1}, -60), 1.0f + static_cast<float>(oneUlp)},
+      {35.576607f + Extended{100}, 135.576599f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(Store(c.value)),
+              std::bit_cast<std::uint32_t>(c.expected))
+        << static_cast<double>(c.value);
+  }
+}
+
+TEST(Store, NonFiniteOrOutOfRangeIsOverflow) {
+  const Extended max = std::numeric_limits<float>::max();
+  EXPECT_EQ(MessageOf([&] { Store(max * 2); }), kOverflow);
+  EXPECT_EQ(MessageOf([&] { Store(-max * 2); }), kOverflow);
+  EXPECT_EQ(MessageOf([&] { Store(std::numeric_limits<Extended>::quiet_NaN()); }), kOverflow);
+  EXPECT_EQ(Store(max), std::numeric_limits<float>::max());
+  // Underflow is no error.
+  EXPECT_EQ(Store(std::ldexp(Extended{1}, -200)), 0.0f);
+}
+
+TEST(Arithmetic, ErrorsCarryTheirMessages) {
+  EXPECT_EQ(MessageOf([] { Divide(1, 0); }), kDivisionByZero);
+  EXPECT_EQ(MessageOf([] { Divide(-3, 0); }), kDivisionByZero);
+  EXPECT_EQ(MessageOf([] { Divide(0, 0); }), kOverflow);
+  EXPECT_EQ(MessageOf([] { SquareRoot(-1); }), kIllegalFunctionCall);
+  EXPECT_EQ(MessageOf([] { AddInt16(32767, 1); }), kOverflow);
+  EXPECT_EQ(MessageOf([] { AddInt16(-32768, -1); }), kOverflow);
+  EXPECT_EQ(MessageOf([] { RoundToInt16(32767.5L); }), kOverflow);
+  EXPECT_EQ(AddInt16(11, 1), 12);
+  EXPECT_EQ(RoundToInt16(-32768.4L), -32768);
+  EXPECT_EQ(SquareRoot(0), 0);
+}
+
+TEST(RoundHalfEven, TiesGoToEven) {
+  const std::pair<Extended, Extended> cases[] = {{0.5L, 0},     {1.5L, 2},    {2.5L, 2},
+                                                 {-0.5L, 0},    {-1.5L, -2},  {100.5L, 100},
+                                                 {101.5L, 102}, {2.4999L, 2}, {0.6600000262L, 1}};
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(RoundHalfEven(value), expected) << static_cast<double>(value);
+  }
+}
+
+TEST(CheckedTable, EveryIndexOutsideTheRangeIsRefused) {
+  CheckedTable<int, 10> table;
+  for (int i = 0; i <= 10; ++i) table(i) = i;
+  EXPECT_EQ(table(10), 10);
+  EXPECT_EQ(MessageOf([&] { table(-1); }), kSubscriptOutOfRange);
+  EXPECT_EQ(MessageOf([&] { table(11); }), kSubscriptOutOfRange);
+}
+
+TEST(CodeAddress, IsTwoGroupsOfHexStablePerCallSite) {
+  auto addressAt = [](std::source_location where) { return CodeAddress::Of(where).Text(); };
+  std::string first, again, elsewhere;
+  for (int i = 0; i < 2; ++i) {
+    const std::string here = addressAt(std::source_location::current());
+    (i == 0 ? first : again) = here;
+  }
+  elsewhere = addressAt(std::source_location::current());
+  EXPECT_TRUE(std::regex_match(first, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) << first;
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, elsewhere);
+}
+
+}  // namespace
+}  // namespace veldrim::runtime
