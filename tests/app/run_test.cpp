@@ -1,1 +1,119 @@
-// Tests follow.
+// Whole runs of the program as a user starts it.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/app/run_fixture.h"
+
+namespace veldrim::app {
+namespace {
+
+using testing::ReadFile;
+using testing::TempPath;
+
+struct Result {
+  int exitCode;
+  std::string out, err;
+};
+
+// Runs the program; standard output goes to a file unless `console`, when it is the null device,
+// which counts as the console.
+Result Veldrim(const std::string& arguments, const std::string& input = "< /dev/null",
+               bool console = false) {
+  const std::string out = TempPath("stdout"), err = TempPath("stderr");
+  const std::string command = std::string(VELDRIM_BINARY) + " " + arguments + " " + input + " > " +
+                              (console ? "/dev/null" : out) + " 2> " + err;
+  const int status = std::system(command.c_str());
+  Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return result;
+}
+
+struct Png {
+  std::vector<std::uint8_t> pixels;
+  std::vector<png_color> palette;
+};
+
+Png ReadPng(const std::string& path) {
+  Png png;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 480u);
+  EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_COLORMAP);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  png.pixels.resize(PNG_IMAGE_SIZE(image));
+  std::vector<std::uint8_t> colormap(PNG_IMAGE_COLORMAP_SIZE(image));
+  png_image_finish_read(&image, nullptr, png.pixels.data(), 0, colormap.data());
+  for (std::size_t i = 0; i + 2 < colormap.size(); i += 3) {
+    png.palette.push_back({colormap[i], colormap[i + 1], colormap[i + 2]});
+  }
+  return png;
+}
+
+TEST(HeadlessRun, FixedClockAndTurnsMatchTheStoredStateAndScreen) {
+  const std::string state = TempPath("state"), shot = TempPath("shot.png");
+  const Result run = Veldrim(
+      "--headless --clock 00:00:00.00 --turns 5000 --state " + state + " --screenshot " + shot,
+      "< /dev/null", true);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(state), ReadFile(VELDRIM_TEST_DATA "/clock0-turns5000.state"));
+  const Png actual = ReadPng(shot), expected = ReadPng(VELDRIM_TEST_DATA "/clock0-turns5000.png");
+  ASSERT_FALSE(actual.pixels.empty());
+  EXPECT_TRUE(actual.pixels == expected.pixels);
+  // The palette is the screen's, each 0-63 level as round(v * 255 / 63).
+  ASSERT_EQ(actual.palette.size(), 16u);
+  const int levels[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                             {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                             {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                             {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  auto eightBit = [](int v) { return static_cast<int>(v * 255.0 / 63 + 0.5); };
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(actual.palette[i].red, eightBit(levels[i][0])) << i;
+    EXPECT_EQ(actual.palette[i].green, eightBit(levels[i][1])) << i;
+    EXPECT_EQ(actual.palette[i].blue, eightBit(levels[i][2])) << i;
+  }
+  std::remove(state.c_str());
+  std::remove(shot.c_str());
+}
+
+TEST(HeadlessRun, BadOptionsExitTwoWithAReasonAndTheUsage) {
+  for (const char* arguments : {"--frobnicate", "--headless --turns -3", "--clock noon"}) {
+    const Result run = Veldrim(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    ASSERT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_EQ(run.err.rfind("veldrim: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nUsage: veldrim"), std::string::npos) << run.err;
+  }
+}
+
+TEST(HeadlessRun, HelpDocumentsTheKeyScriptAndVersionNamesTheProgram) {
+  const Result help = Veldrim("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("TURN:KEY"), std::string::npos);
+  EXPECT_NE(help.out.find("ctrl+break"), std::string::npos);
+  const Result version = Veldrim("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("veldrim ", 0), 0u);
+}
+
+TEST(HeadlessRun, RedirectedStreams) {
+  const std::string input = TempPath("keys");
+  testing::WriteFile(input, "x");
+  const Result keyed = Veldrim("--headless --clock 00:00:00.00", "< " + input);
+  EXPECT_EQ(keyed.exitCode, 0);
+  EXPECT_EQ(keyed.out, "Tovik zino ka daro :)\n");
+  std::remove(input.c_str());
+}
+
+}  // namespace
+}  // namespace veldrim::app

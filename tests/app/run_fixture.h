@@ -1,0 +1,71 @@
+#pragma once
+// Runs the program on the headless machine with chosen standard streams and a key script.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/program.h"
+#include "platform/headless_machine.h"
+
+namespace veldrim::app::testing {
+
+inline std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "veldrim-" + name + "-" + std::to_string(getpid());
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct HeadlessRun {
+  std::string keys;
+  std::optional<std::string> input;  // standard input from a file with this text; else the console
+  bool outputToFile = false;         // standard output to a file; else the console
+  std::function<void(physics::World&)> afterScene;
+  Printer* printer = nullptr;
+
+  // Filled by Execute.
+  int exitCode = -1;
+  std::string output;
+  std::unique_ptr<platform::HeadlessMachine> machine;
+  std::unique_ptr<Program> program;
+
+  HeadlessRun& Execute() {
+    const std::string inPath = TempPath("in"), outPath = TempPath("out");
+    if (input) WriteFile(inPath, *input);
+    const int in = input ? open(inPath.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
+    const int out = outputToFile ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                 : open("/dev/null", O_WRONLY);
+    platform::KeyScript script;
+    std::string error;
+    if (!platform::ParseKeyScript(keys, script, error)) ADD_FAILURE() << error;
+    machine = std::make_unique<platform::HeadlessMachine>(platform::Console(in, out), script,
+                                                          platform::TimeOfDay{});
+    program = std::make_unique<Program>(*machine, printer);
+    if (afterScene) program->SetAfterScene(afterScene);
+    exitCode = program->Run();
+    close(in);
+    close(out);
+    if (outputToFile) output = ReadFile(outPath);
+    std::remove(inPath.c_str());
+    std::remove(outPath.c_str());
+    return *this;
+  }
+  const platform::Picture& picture() const { return machine->finalPicture(); }
+};
+
+}  // namespace veldrim::app::testing
