@@ -25,10 +25,15 @@ void CheckContacts(World& world, platform::Speaker& speaker, const runtime::User
     check();
     const Ball& other = world.balls(world.other);
     const Extended s = Extended{other.radius} + world.curRadius;
-    const Extended dist = runtime::SquareRoot(Square(Extended{world.curX} - other.x) +
-                                              Square(Extended{world.curY} - other.y));
+    const Extended squares =
+        Square(Extended{world.curX} - other.x) + Square(Extended{world.curY} - other.y);
     check();
-    if (dist <= s) Collide(world, world.current, world.other, speaker, check);
+    // Most pairs are far apart: past (s + 1) squared the root is surely beyond s, so it is taken
+    // only where the outcome could depend on it.
+    if (squares > Square(s + 1)) continue;
+    if (runtime::SquareRoot(squares) <= s) {
+      Collide(world, world.current, world.other, speaker, check);
+    }
   }
 }
 

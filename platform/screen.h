@@ -22,6 +22,8 @@ class Screen {
   void Set(int x, int y, std::uint8_t colour) {
     pixels_[Index(x, y)].store(colour, std::memory_order_relaxed);
   }
+  // The pixels in rows of kScreenWidth, for drawing code that computes its own indices.
+  std::atomic<std::uint8_t>* Pixels() { return pixels_.data(); }
   void Fill(std::uint8_t colour);
   void FillRows(int firstRow, int rowCount, std::uint8_t colour);
   // Moves pixel rows [firstRow + lines, firstRow + rowCount) up by `lines` rows.

@@ -10,13 +10,12 @@ namespace {
 
 // Far enough off the screen that every pixel of any allowed radius is clipped, and small enough
 // that the pixel arithmetic stays within int.
-constexpr Extended kCentreLimit = 1 << 20;
+constexpr int kCentreLimit = 1 << 20;
 
 int CentrePixel(runtime::Single value) {
-  const Extended rounded = runtime::RoundHalfEven(value);
-  if (rounded > kCentreLimit) return static_cast<int>(kCentreLimit);
-  if (rounded < -kCentreLimit) return -static_cast<int>(kCentreLimit);
-  return static_cast<int>(rounded);
+  if (value > kCentreLimit) return kCentreLimit;
+  if (value < -kCentreLimit) return -kCentreLimit;
+  return runtime::RoundSingleToInt(value);
 }
 
 // A flattening carried as a whole number of 256ths.
@@ -24,54 +23,33 @@ int Scaled(int factor, int offset) {
   return (factor * offset + 128) >> 8;
 }
 
-struct Plotter {
-  platform::Screen& screen;
+struct Figure {
+  std::atomic<std::uint8_t>* pixels;
   int cx, cy;
   std::uint8_t colour;
-
-  void Unchecked(int x, int y) const { screen.Set(x, y, colour); }
-  void Checked(int x, int y) const {
-    if (x >= 0 && x < platform::kScreenWidth && y >= 0 && y < platform::kScreenHeight) {
-      screen.Set(x, y, colour);
-    }
-  }
+  int radius;
+  int factor;  // 256ths applied to the vertical offsets, or to the horizontal ones if `horizontal`
+  bool horizontal;
 };
 
-// Walks one eighth of the circle of radius r and plots its eight mirror images, the vertical (or,
-// when `horizontal`, the horizontal) offsets scaled by `factor`.
-template <bool kClip>
-void Walk(const Plotter& p, int r, int factor, bool horizontal) {
+void Put(std::atomic<std::uint8_t>* row, int x, std::uint8_t colour) {
+  row[x].store(colour, std::memory_order_relaxed);
+}
+
+void PutClipped(std::atomic<std::uint8_t>* pixels, int x, int y, std::uint8_t colour) {
+  if (x >= 0 && x < platform::kScreenWidth && y >= 0 && y < platform::kScreenHeight) {
+    Put(pixels + static_cast<std::ptrdiff_t>(y) * platform::kScreenWidth, x, colour);
+  }
+}
+
+// Walks one eighth of the circle by the midpoint rule and hands each pair (u, w) to `plot`.
+template <typename Plot>
+void Walk(int radius, Plot&& plot) {
   int u = 0;
-  int w = r;
-  int d = 1 - r;
+  int w = radius;
+  int d = 1 - radius;
   for (;;) {
-    int su, sw, hu, hw;
-    if (horizontal) {
-      su = u;
-      sw = w;
-      hu = Scaled(factor, u);
-      hw = Scaled(factor, w);
-    } else {
-      su = Scaled(factor, u);
-      sw = Scaled(factor, w);
-      hu = u;
-      hw = w;
-    }
-    auto plot = [&](int x, int y) {
-      if constexpr (kClip) {
-        p.Checked(x, y);
-      } else {
-        p.Unchecked(x, y);
-      }
-    };
-    plot(p.cx + hu, p.cy - sw);
-    plot(p.cx - hu, p.cy - sw);
-    plot(p.cx + hu, p.cy + sw);
-    plot(p.cx - hu, p.cy + sw);
-    plot(p.cx + hw, p.cy - su);
-    plot(p.cx - hw, p.cy - su);
-    plot(p.cx + hw, p.cy + su);
-    plot(p.cx - hw, p.cy + su);
+    plot(u, w);
     if (u >= w) break;
     if (d < 0) {
       d += 2 * u + 3;
@@ -83,39 +61,93 @@ void Walk(const Plotter& p, int r, int factor, bool horizontal) {
   }
 }
 
+// A figure wholly on the screen, flattened vertically (or not at all): eight stores a step into
+// four rows, no edge tests.
+template <bool kFlattened>
+void DrawUnclipped(const Figure& f) {
+  std::atomic<std::uint8_t>* const centre =
+      f.pixels + static_cast<std::ptrdiff_t>(f.cy) * platform::kScreenWidth + f.cx;
+  Walk(f.radius, [&](int u, int w) {
+    const int su = kFlattened ? Scaled(f.factor, u) : u;
+    const int sw = kFlattened ? Scaled(f.factor, w) : w;
+    std::atomic<std::uint8_t>* const above = centre - sw * platform::kScreenWidth;
+    std::atomic<std::uint8_t>* const below = centre + sw * platform::kScreenWidth;
+    std::atomic<std::uint8_t>* const high = centre - su * platform::kScreenWidth;
+    std::atomic<std::uint8_t>* const low = centre + su * platform::kScreenWidth;
+    Put(above, u, f.colour);
+    Put(above, -u, f.colour);
+    Put(below, u, f.colour);
+    Put(below, -u, f.colour);
+    Put(high, w, f.colour);
+    Put(high, -w, f.colour);
+    Put(low, w, f.colour);
+    Put(low, -w, f.colour);
+  });
+}
+
+// Any figure, each pixel tested against the screen's edges.
+void DrawClipped(const Figure& f) {
+  Walk(f.radius, [&](int u, int w) {
+    int su = u, sw = w, hu = u, hw = w;
+    if (f.horizontal) {
+      hu = Scaled(f.factor, u);
+      hw = Scaled(f.factor, w);
+    } else {
+      su = Scaled(f.factor, u);
+      sw = Scaled(f.factor, w);
+    }
+    PutClipped(f.pixels, f.cx + hu, f.cy - sw, f.colour);
+    PutClipped(f.pixels, f.cx - hu, f.cy - sw, f.colour);
+    PutClipped(f.pixels, f.cx + hu, f.cy + sw, f.colour);
+    PutClipped(f.pixels, f.cx - hu, f.cy + sw, f.colour);
+    PutClipped(f.pixels, f.cx + hw, f.cy - su, f.colour);
+    PutClipped(f.pixels, f.cx - hw, f.cy - su, f.colour);
+    PutClipped(f.pixels, f.cx + hw, f.cy + su, f.colour);
+    PutClipped(f.pixels, f.cx - hw, f.cy + su, f.colour);
+  });
+}
+
 }  // namespace
 
 void DrawEllipse(platform::Screen& screen, runtime::Single centreX, runtime::Single centreY,
                  runtime::Single radius, int colour, std::optional<runtime::Single> aspect) {
   if (!screen.IsOpen()) runtime::Raise(runtime::kIllegalFunctionCall);
   if (std::signbit(radius)) runtime::Raise(runtime::kIllegalFunctionCall);
-  const Extended roundedRadius = runtime::RoundHalfEven(radius);
-  if (roundedRadius > 32767) runtime::Raise(runtime::kOverflow);
-  const int r = static_cast<int>(roundedRadius);
+  // 32767.5 and above round to 32768 or more.
+  if (radius >= 32767.5f) runtime::Raise(runtime::kOverflow);
+  const int r = runtime::RoundSingleToInt(radius);
 
   int factor = 256;
   bool horizontal = false;
   if (aspect) {
     if (*aspect <= 1) {
-      factor = static_cast<int>(runtime::RoundHalfEven(Extended{*aspect} * 256));
+      // Scaling by 256 is exact, so the single product rounds as the extended one would.
+      factor = runtime::RoundSingleToInt(*aspect * 256.0f);
     } else {
       factor = static_cast<int>(runtime::RoundHalfEven(Extended{1} / *aspect * 256));
       horizontal = true;
     }
   }
 
-  const Plotter plotter{screen, CentrePixel(centreX), CentrePixel(centreY),
-                        static_cast<std::uint8_t>(colour)};
+  const Figure figure{screen.Pixels(),
+                      CentrePixel(centreX),
+                      CentrePixel(centreY),
+                      static_cast<std::uint8_t>(colour),
+                      r,
+                      factor,
+                      horizontal};
   const int reachX = horizontal ? Scaled(factor, r) : r;
   const int reachY = horizontal ? r : Scaled(factor, r);
   const int spanX = reachX < 0 ? -reachX : reachX;
   const int spanY = reachY < 0 ? -reachY : reachY;
-  const bool onScreen = plotter.cx - spanX >= 0 && plotter.cx + spanX < platform::kScreenWidth &&
-                        plotter.cy - spanY >= 0 && plotter.cy + spanY < platform::kScreenHeight;
-  if (onScreen) {
-    Walk<false>(plotter, r, factor, horizontal);
+  const bool onScreen = figure.cx - spanX >= 0 && figure.cx + spanX < platform::kScreenWidth &&
+                        figure.cy - spanY >= 0 && figure.cy + spanY < platform::kScreenHeight;
+  if (!onScreen || horizontal || factor < 0) {
+    DrawClipped(figure);
+  } else if (factor == 256) {
+    DrawUnclipped<false>(figure);
   } else {
-    Walk<true>(plotter, r, factor, horizontal);
+    DrawUnclipped<true>(figure);
   }
 }
 

@@ -18,22 +18,23 @@ void CreatePrevTables(PrevTables& tables) {
 void DrawBall(platform::Screen& screen, Single x, Single y, Single r, Single c,
               const runtime::UserBreakCheck& check) {
   const int colour = static_cast<int>(runtime::RoundHalfEven(c));
-  const Single half = 2;
   const Single eyeRise = 2.5f;
   const Single third = 3;
   const Single mouthAspect = 0.1f;
-  // Each derived value is formed at extended precision and rounded once as it is handed on.
+  // Each derived value is formed at extended precision and rounded once as it is handed on. Halving
+  // is exact, so r / 2 is formed once for all three figures that use it.
+  const Extended half = Extended{r} / 2;
+  const Extended rise = Extended{r} / eyeRise;
   check();
   DrawEllipse(screen, x, y, r, colour);
   check();
-  DrawEllipse(screen, Store(Extended{x} - Extended{r} / half),
-              Store(Extended{y} - Extended{r} / eyeRise), Store(Extended{r} / third), colour);
+  const Single eyeY = Store(Extended{y} - rise);
+  const Single eyeRadius = Store(Extended{r} / third);
+  DrawEllipse(screen, Store(Extended{x} - half), eyeY, eyeRadius, colour);
   check();
-  DrawEllipse(screen, Store(Extended{x} + Extended{r} / half),
-              Store(Extended{y} - Extended{r} / eyeRise), Store(Extended{r} / third), colour);
+  DrawEllipse(screen, Store(Extended{x} + half), eyeY, eyeRadius, colour);
   check();
-  DrawEllipse(screen, x, Store(Extended{y} + Extended{r} / half), Store(Extended{r} / half), colour,
-              mouthAspect);
+  DrawEllipse(screen, x, Store(Extended{y} + half), Store(half), colour, mouthAspect);
   check();
   screen.MarkChanged();
 }

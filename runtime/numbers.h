@@ -11,6 +11,10 @@
 
 #include "runtime/error.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace veldrim::runtime {
 
 using Extended = long double;
@@ -48,10 +52,21 @@ inline Extended SquareRoot(Extended value,
   return std::sqrt(value);
 }
 
-// Rounds to the nearest whole number, ties to even (the default rounding mode, which the program
-// never changes).
+// Rounds to the nearest whole number, ties to even: the default rounding mode, which the program
+// never changes. rint rather than nearbyint, since the inexact flag means nothing here and rint
+// compiles to one instruction.
 inline Extended RoundHalfEven(Extended value) {
-  return std::nearbyint(value);
+  return std::rint(value);
+}
+
+// A single within the int range rounded to a whole number, ties to even. A single is exact at any
+// width, so this is the same as rounding its extended value; SSE does it in one instruction.
+inline std::int32_t RoundSingleToInt(Single value) {
+#if defined(__SSE__)
+  return _mm_cvtss_si32(_mm_set_ss(value));
+#else
+  return static_cast<std::int32_t>(std::rint(value));
+#endif
 }
 
 inline Extended Floor(Extended value) {
