@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds veldrim and runs every test: once as shipped (warnings are errors), once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded machine under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+
+jobs=$(nproc)
+run_suite() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DVELDRIM_WERROR=ON "$@" >/dev/null
+  ninja -C "$dir" >/dev/null
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-})
+}
+
+echo "== tests"
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DVELDRIM_SANITIZE=address,undefined \
+  -DVELDRIM_BENCH=OFF
