@@ -10,7 +10,7 @@ namespace veldrim::app {
 
 using runtime::AddInt16;
 
-Program::Program(platform::Machine& machine, Printer* printer)
+Program::Program(platform::Machine& machine, platform::Printer* printer)
     : machine_(machine),
       printer_(printer),
       check_(machine.keyboard().requests, &Program::TakeRequests, this) {}

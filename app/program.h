@@ -8,6 +8,7 @@
 
 #include "physics/world.h"
 #include "platform/machine.h"
+#include "platform/printer.h"
 #include "render/face.h"
 #include "runtime/error.h"
 #include "runtime/user_break.h"
@@ -23,13 +24,6 @@ inline constexpr std::string_view kModuleName = "VELDRIM ";  // an 8-character f
 // The colour of the console's own output (the error report, the prompt, the break) on the screen.
 inline constexpr std::uint8_t kConsoleColour = 7;
 
-// Receives the printer copy of printed text.
-class Printer {
- public:
-  virtual ~Printer() = default;
-  virtual void Print(std::string_view text) = 0;
-};
-
 // A key as the program's keyboard operations give it: empty, one character, or the character 0 and
 // a scan code.
 struct KeyText {
@@ -42,7 +36,7 @@ struct KeyText {
 
 class Program {
  public:
-  explicit Program(platform::Machine& machine, Printer* printer = nullptr);
+  explicit Program(platform::Machine& machine, platform::Printer* printer = nullptr);
 
   // The whole program; the exit code, which is 0 on every way out.
   int Run();
@@ -77,7 +71,7 @@ class Program {
   KeyText ReadKey();
 
   platform::Machine& machine_;
-  Printer* printer_;
+  platform::Printer* printer_;
   runtime::UserBreakCheck check_;
   physics::World world_;
   render::PrevTables prev_;

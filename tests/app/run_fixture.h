@@ -36,7 +36,7 @@ struct HeadlessRun {
   std::optional<std::string> input;  // standard input from a file with this text; else the console
   bool outputToFile = false;         // standard output to a file; else the console
   std::function<void(physics::World&)> afterScene;
-  Printer* printer = nullptr;
+  platform::Printer* printer = nullptr;
 
   // Filled by Execute.
   int exitCode = -1;
