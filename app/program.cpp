@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/user_break.h"
 #include "physics/contacts.h"
 #include "physics/motion.h"
 #include "physics/scene.h"
@@ -118,28 +119,27 @@ void Program::TakeRequests(void* program) {
 
 void Program::CheckUserBreak() {
   platform::KeyboardState& keyboard = machine_.keyboard();
-  bool breakDue = false;
+  BreakFlags flags{keyboard.paused.load(std::memory_order_relaxed), printerCopy_};
   for (;;) {
-    // One exchange takes every pending request, so none is lost or taken twice; they are then acted
-    // on in their order of priority.
+    // One exchange takes every pending request, so none is lost or taken twice.
     const std::uint32_t requests = keyboard.requests.exchange(0, std::memory_order_acq_rel);
-    if (requests & platform::kQuitRequest) throw Stop{false};
-    if (requests & platform::kPrinterRequest) printerCopy_ = !printerCopy_;
-    if (requests & platform::kPauseRequest) {
-      keyboard.paused.store(!keyboard.paused.load(std::memory_order_relaxed),
-                            std::memory_order_release);
+    const BreakAction action = ActOnRequests(requests, flags);
+    keyboard.paused.store(flags.paused, std::memory_order_release);
+    printerCopy_ = flags.printerCopy;
+    switch (action) {
+      case BreakAction::Return:
+        return;
+      case BreakAction::Wait:
+        machine_.WaitForRequest();
+        continue;
+      case BreakAction::Quit:
+        throw Stop{false};
+      case BreakAction::Break:
+        keyboard.buffer.Clear();
+        WriteStandardOutput(kBreakText);
+        throw Stop{true};
     }
-    if (requests & platform::kBreakRequest) {
-      keyboard.paused.store(false, std::memory_order_release);
-      breakDue = true;
-    }
-    if (breakDue) break;
-    if (!keyboard.paused.load(std::memory_order_relaxed)) return;
-    machine_.WaitForRequest();
   }
-  keyboard.buffer.Clear();
-  WriteStandardOutput(kBreakText);
-  throw Stop{true};
 }
 
 void Program::SetTextColour(int colour) {

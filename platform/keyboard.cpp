@@ -62,10 +62,11 @@ KeyDecision DecideKeyEvent(bool paused, const KeyEvent& event) {
   }
 }
 
-void KeyboardState::Handle(const KeyEvent& event) {
+KeyDecision KeyboardState::Handle(const KeyEvent& event) {
   const KeyDecision decision = DecideKeyEvent(paused.load(std::memory_order_acquire), event);
   if (decision.requests != 0) Request(decision.requests);
   if (decision.pass && event.pressed && event.keystroke) buffer.Push(*event.keystroke);
+  return decision;
 }
 
 }  // namespace veldrim::platform

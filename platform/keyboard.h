@@ -89,7 +89,7 @@ struct KeyboardState {
   KeyboardBuffer buffer;
 
   // The keyboard handler: runs on every key event, press and release, before the buffer.
-  void Handle(const KeyEvent& event);
+  KeyDecision Handle(const KeyEvent& event);
   void Request(std::uint32_t bits) { requests.fetch_or(bits, std::memory_order_acq_rel); }
 };
 

@@ -20,3 +20,8 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DVELDRIM_SANITIZE=address,undefined \
   -DVELDRIM_BENCH=OFF
+echo "== the keyboard handler and the break check under libFuzzer"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELDRIM_FUZZ=ON \
+  -DVELDRIM_BENCH=OFF >/dev/null
+ninja -C build/fuzz user_break_fuzz >/dev/null
+(cd build/fuzz && ctest --output-on-failure -R Fuzz)
