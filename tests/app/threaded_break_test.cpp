@@ -1,0 +1,113 @@
+// The keyboard handler on a machine thread of its own against the break check on the program's,
+// as in the windowed machine; run under ThreadSanitizer too.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "app/program.h"
+#include "tests/platform/cells.h"
+
+namespace veldrim::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SilentSpeaker final : public platform::Speaker {
+ public:
+  void Sound(const platform::ToneRequest&, const runtime::UserBreakCheck&) override {}
+  void Silence() override {}
+};
+
+// Key events come from another thread; the waits block until one arrives.
+class ThreadedMachine final : public platform::Machine {
+ public:
+  explicit ThreadedMachine(platform::Console console) : Machine(console) {}
+
+  void Post(const platform::KeyEvent& event) {
+    {
+      std::lock_guard lock(mutex_);
+      keyboard().Handle(event);
+    }
+    wake_.notify_all();
+  }
+  void Press(platform::KeyKind kind, bool ctrl, std::optional<platform::Keystroke> keystroke) {
+    Post({kind, true, ctrl, false, keystroke});
+    Post({kind, false, ctrl, false, std::nullopt});
+  }
+  bool waitingForKey() const { return waitingForKey_.load(); }
+
+  platform::Speaker& speaker() override { return speaker_; }
+  bool EnterGraphicsMode() override {
+    screen().Fill(0);
+    screen().SetOpen(true);
+    text().Reset();
+    return true;
+  }
+  std::optional<platform::Keystroke> PollKeystroke() override { return keyboard().buffer.Take(); }
+  std::optional<platform::Keystroke> WaitKeystroke() override {
+    std::unique_lock lock(mutex_);
+    waitingForKey_ = true;
+    wake_.wait(lock, [&] { return !keyboard().buffer.IsEmpty(); });
+    waitingForKey_ = false;
+    return keyboard().buffer.Take();
+  }
+  void WaitForRequest() override {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return keyboard().requests.load() != 0; });
+  }
+  platform::TimeOfDay ReadTimeOfDay() override { return {}; }
+
+ protected:
+  void RestoreDisplay() override {}
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::atomic<bool> waitingForKey_{false};
+  SilentSpeaker speaker_;
+};
+
+template <typename Condition>
+void AwaitOrFail(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!condition()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+TEST(ThreadedBreak, PauseResumePrinterAndBreakFromAnotherThread) {
+  const int null = open("/dev/null", O_RDWR);
+  ThreadedMachine machine(platform::Console(null, null));
+  Program program(machine);
+  int exitCode = -1;
+  std::thread programThread([&] { exitCode = program.Run(); });
+
+  using platform::KeyKind;
+  platform::KeyboardState& keyboard = machine.keyboard();
+  machine.Press(KeyKind::NumLock, true, std::nullopt);
+  AwaitOrFail([&] { return keyboard.paused.load(); });
+  machine.Press(KeyKind::PrintScreen, true, platform::Keystroke{0, 0x72});  // resumes, swallowed
+  AwaitOrFail([&] { return !keyboard.paused.load(); });
+  machine.Press(KeyKind::Break, true, std::nullopt);
+  AwaitOrFail([&] { return machine.waitingForKey(); });  // the prompt
+  machine.Press(KeyKind::Other, false, platform::Keystroke{'z', 0x2C});
+  programThread.join();
+  close(null);
+
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(program.printerCopy());
+  const auto pixels = platform::testing::PixelsOf(machine.finalPicture());
+  EXPECT_TRUE(platform::testing::RowShows(pixels, 1, kBreakText, kConsoleColour));
+  EXPECT_TRUE(platform::testing::RowShows(pixels, 2, kPrompt, kConsoleColour));
+}
+
+}  // namespace
+}  // namespace veldrim::app
