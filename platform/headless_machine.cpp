@@ -16,6 +16,7 @@ bool HeadlessMachine::EnterGraphicsMode() {
 }
 
 std::optional<Keystroke> HeadlessMachine::PollKeystroke() {
+  NotifyTurn();
   keys_.BeforePoll(keyboard());
   return keyboard().buffer.Take();
 }

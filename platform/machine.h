@@ -3,6 +3,8 @@
 // calls these from its one thread; each backend (headless, windowed) implements the waits and the
 // display's mode switches.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -12,6 +14,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
+#include "platform/turn_observer.h"
 
 namespace veldrim::platform {
 
@@ -37,6 +40,9 @@ class Machine {
   // screen showed until then is kept as the final picture.
   void RestoreStartScreen() {
     screen_.CopyTo(*finalPicture_);
+    for (TurnObserver* observer : observers_) {
+      if (observer) observer->OnEnd(*finalPicture_);
+    }
     screen_.SetOpen(false);
     RestoreDisplay();
   }
@@ -55,8 +61,27 @@ class Machine {
   // Gives back the keyboard handler and the terminal's own break checking.
   virtual void ReleaseKeyboard() {}
 
+  // Adds a watcher of the run, before it starts; false when there is no room for another.
+  bool AddObserver(TurnObserver* observer) {
+    for (TurnObserver*& slot : observers_) {
+      if (!slot) {
+        slot = observer;
+        return true;
+      }
+    }
+    return false;
+  }
+
  protected:
   virtual void RestoreDisplay() = 0;
+
+  // Backends call this in PollKeystroke, right before taking the turn's keystroke.
+  void NotifyTurn() {
+    ++turns_;
+    for (TurnObserver* observer : observers_) {
+      if (observer) observer->OnTurn(turns_, screen_);
+    }
+  }
 
  private:
   Screen screen_;
@@ -64,6 +89,8 @@ class Machine {
   TextScreen text_;
   KeyboardState keyboard_;
   std::unique_ptr<Picture> finalPicture_;
+  std::array<TurnObserver*, 4> observers_{};
+  std::int64_t turns_ = 0;
 };
 
 }  // namespace veldrim::platform
