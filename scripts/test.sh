@@ -30,3 +30,22 @@ echo "== the threaded machine under ThreadSanitizer"
 CTEST_ARGS="-R Threaded|Window|Sdl" TSAN_OPTIONS=halt_on_error=1 \
   run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIM_SANITIZE=thread \
   -DVELDRIM_BENCH=OFF
+# Installing the package changes the machine, so it runs in CI (or when asked for).
+if [ "${CI:-}" = "true" ] || [ "${VELDRIM_TEST_PACKAGE:-}" = "1" ]; then
+  echo "== the Debian package, installed and run"
+  cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIM_TESTS=OFF \
+    -DVELDRIM_BENCH=OFF >/dev/null
+  ninja -C build/package >/dev/null
+  (cd build/package && cpack >/dev/null 2>&1)
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  deb=$(ls build/package/veldrim_*.deb)
+  $sudo dpkg -i "$deb" >/dev/null || $sudo env DEBIAN_FRONTEND=noninteractive apt-get -f install -y -qq >/dev/null
+  dpkg-query -W -f='${Status}\n' veldrim | grep -q "install ok installed"
+  /usr/bin/veldrim --version
+  state=$(mktemp)
+  /usr/bin/veldrim --headless --clock 00:00:00.00 --turns 5000 --state "$state" </dev/null >/dev/null
+  cmp "$state" tests/data/clock0-turns5000.state
+  rm -f "$state"
+  test -f /usr/share/man/man6/veldrim.6 && test -f /usr/share/applications/veldrim.desktop
+fi
