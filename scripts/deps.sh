@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # the build
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config file
   # libraries
   libpng-dev libcli11-dev libsdl2-dev libgif-dev
   # tests and benchmarks
