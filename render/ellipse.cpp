@@ -61,15 +61,50 @@ void Walk(int radius, Plot&& plot) {
   }
 }
 
-// A figure wholly on the screen, flattened vertically (or not at all): eight stores a step into
-// four rows, no edge tests.
-template <bool kFlattened>
-void DrawUnclipped(const Figure& f) {
+// A circle wholly on the screen, the commonest figure: eight stores a step into four rows that
+// move by whole rows as the walk goes, no edge tests.
+void DrawCircleUnclipped(const Figure& f) {
+  constexpr std::ptrdiff_t kRow = platform::kScreenWidth;
+  std::atomic<std::uint8_t>* const centre = f.pixels + f.cy * kRow + f.cx;
+  const std::uint8_t colour = f.colour;
+  int u = 0;
+  int w = f.radius;
+  int d = 1 - f.radius;
+  std::atomic<std::uint8_t>* top = centre - w * kRow;  // the rows at -w, +w, -u and +u
+  std::atomic<std::uint8_t>* bottom = centre + w * kRow;
+  std::atomic<std::uint8_t>* upper = centre;
+  std::atomic<std::uint8_t>* lower = centre;
+  for (;;) {
+    Put(top, u, colour);
+    Put(top, -u, colour);
+    Put(bottom, u, colour);
+    Put(bottom, -u, colour);
+    Put(upper, w, colour);
+    Put(upper, -w, colour);
+    Put(lower, w, colour);
+    Put(lower, -w, colour);
+    if (u >= w) break;
+    if (d < 0) {
+      d += 2 * u + 3;
+    } else {
+      d += 2 * (u - w) + 5;
+      --w;
+      top += kRow;
+      bottom -= kRow;
+    }
+    ++u;
+    upper -= kRow;
+    lower += kRow;
+  }
+}
+
+// A flattened figure wholly on the screen: no edge tests.
+void DrawFlattenedUnclipped(const Figure& f) {
   std::atomic<std::uint8_t>* const centre =
       f.pixels + static_cast<std::ptrdiff_t>(f.cy) * platform::kScreenWidth + f.cx;
   Walk(f.radius, [&](int u, int w) {
-    const int su = kFlattened ? Scaled(f.factor, u) : u;
-    const int sw = kFlattened ? Scaled(f.factor, w) : w;
+    const int su = Scaled(f.factor, u);
+    const int sw = Scaled(f.factor, w);
     std::atomic<std::uint8_t>* const above = centre - sw * platform::kScreenWidth;
     std::atomic<std::uint8_t>* const below = centre + sw * platform::kScreenWidth;
     std::atomic<std::uint8_t>* const high = centre - su * platform::kScreenWidth;
@@ -145,9 +180,9 @@ void DrawEllipse(platform::Screen& screen, runtime::Single centreX, runtime::Sin
   if (!onScreen || horizontal || factor < 0) {
     DrawClipped(figure);
   } else if (factor == 256) {
-    DrawUnclipped<false>(figure);
+    DrawCircleUnclipped(figure);
   } else {
-    DrawUnclipped<true>(figure);
+    DrawFlattenedUnclipped(figure);
   }
 }
 
