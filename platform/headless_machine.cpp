@@ -4,8 +4,9 @@
 
 namespace veldrim::platform {
 
-HeadlessMachine::HeadlessMachine(Console console, KeyScript script, std::optional<TimeOfDay> clock)
-    : Machine(console), keys_(std::move(script)), clock_(clock) {}
+HeadlessMachine::HeadlessMachine(Console console, KeyScript script, std::optional<TimeOfDay> clock,
+                                 HeadlessSpeaker::Settings sound)
+    : Machine(console), keys_(std::move(script)), clock_(clock), speaker_(std::move(sound)) {}
 
 bool HeadlessMachine::EnterGraphicsMode() {
   screen().Fill(0);
@@ -18,6 +19,7 @@ bool HeadlessMachine::EnterGraphicsMode() {
 std::optional<Keystroke> HeadlessMachine::PollKeystroke() {
   NotifyTurn();
   keys_.BeforePoll(keyboard());
+  speaker_.AdvanceTurn();
   return keyboard().buffer.Take();
 }
 

@@ -6,23 +6,20 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/headless_speaker.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
 
 namespace veldrim::platform {
 
-class SilentSpeaker final : public Speaker {
- public:
-  void Sound(const ToneRequest&, const runtime::UserBreakCheck&) override {}
-  void Silence() override {}
-};
-
 class HeadlessMachine final : public Machine {
  public:
-  HeadlessMachine(Console console, KeyScript script, std::optional<TimeOfDay> clock);
+  HeadlessMachine(Console console, KeyScript script, std::optional<TimeOfDay> clock,
+                  HeadlessSpeaker::Settings sound = {});
 
   Speaker& speaker() override { return speaker_; }
+  HeadlessSpeaker& headlessSpeaker() { return speaker_; }
   bool EnterGraphicsMode() override;
   std::optional<Keystroke> PollKeystroke() override;
   std::optional<Keystroke> WaitKeystroke() override;
@@ -35,7 +32,7 @@ class HeadlessMachine final : public Machine {
  private:
   ScriptedKeys keys_;
   std::optional<TimeOfDay> clock_;
-  SilentSpeaker speaker_;
+  HeadlessSpeaker speaker_;
 };
 
 }  // namespace veldrim::platform
