@@ -14,6 +14,10 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-})
 }
 
+echo "== source formatting"
+# The glyph data (.inc) keeps its drawn rows and stays out of it.
+git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
+
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
