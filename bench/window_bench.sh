@@ -1,0 +1,44 @@
+#!/bin/bash
+# The window's costs under a virtual X server: CPU at the nominal speed over 10 s, the frames
+# presented and the time to the first, the resident memory, and the unpaced turn rate in the window
+# against the headless one.
+# Usage: bench/window_bench.sh [path/to/veldrim]
+set -eu
+veldrim=${1:-build/app/veldrim}
+missing=()
+command -v xvfb-run >/dev/null || missing+=(xvfb)
+[ -x /usr/bin/time ] || missing+=(time)
+command -v bc >/dev/null || missing+=(bc)
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+if [ -z "${VELDRIM_X_STARTED:-}" ]; then
+  VELDRIM_X_STARTED=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A run that ends by itself: the animation until turn N, then a key for the closing dialogue.
+run() {
+  local turns=$1
+  shift
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$veldrim" --clock 00:00:00.00 \
+    --keys "$turns:space,$((turns + 1)):x" "$@" </dev/null >/dev/null 2>"$work/err"
+  read -r wall user sys rssKb <"$work/time"
+}
+
+for scale in 1 2 3; do
+  run 20000 --scale "$scale" --stats
+  cpu=$(echo "($user + $sys) * 100 / $wall" | bc -l)
+  printf 'nominal speed, scale %d: %.1f%% of one core over %.1f s, max resident %d MiB\n' \
+    "$scale" "$cpu" "$wall" $((rssKb / 1024))
+  grep 'display:' "$work/err" | sed 's/^veldrim: /  /'
+done
+
+turns=10000000
+run $turns --scale 1 --speed max
+window=$(echo "$turns / $wall" | bc -l)
+run $turns --headless --speed max
+headless=$(echo "$turns / $wall" | bc -l)
+printf 'unpaced: %.0f turns/s in the window, %.0f headless (the window costs %.1f%%)\n' \
+  "$window" "$headless" "$(echo "(1 - $window / $headless) * 100" | bc -l)"

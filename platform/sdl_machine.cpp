@@ -1,0 +1,547 @@
+#include "platform/sdl_machine.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "platform/sdl_keys.h"
+
+namespace veldrim::platform {
+
+namespace {
+
+class QuietSpeaker final : public Speaker {
+ public:
+  void Sound(const ToneRequest&, const runtime::UserBreakCheck&) override {}
+  void Silence() override {}
+};
+
+// Wakes the hardware's event wait for a call from the program.
+constexpr Sint32 kWakeCode = 0x76656C64;
+
+// The largest whole factor at which the picture fits `width` x `height` pixels, at least 1.
+int FittingFactor(int width, int height) {
+  return std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+}
+
+// Whether the renderer draws through a software rasterizer posing as a GPU (as under a virtual X
+// server), which costs far more than blitting the frame straight to the window.
+bool IsEmulatedGpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view text(reinterpret_cast<const char*>(name));
+  for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (text.find(soft) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// A renderer for a real GPU; nothing when the window's own framebuffer serves better.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      IsEmulatedGpu(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+  }
+  // The framebuffer itself, not one emulated through a GPU renderer.
+  if (renderer == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return renderer;
+}
+
+}  // namespace
+
+SdlMachine::SdlMachine(Console console, KeyScript script, std::optional<TimeOfDay> clock,
+                       WindowOptions window, Pace pace, std::unique_ptr<Speaker> speaker)
+    : Machine(console),
+      options_(window),
+      clock_(clock),
+      keys_(std::move(script)),
+      pacer_(pace, pacerClock_),
+      speaker_(speaker ? std::move(speaker) : std::make_unique<QuietSpeaker>()),
+      current_(std::make_unique<Picture>()),
+      shown_(std::make_unique<Picture>()),
+      staging_(kScreenPixels) {
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    const PaletteEntry& entry = kPalette[i];
+    colours_[i] = 0xFF000000u | std::uint32_t{EightBitLevel(entry.red)} << 16 |
+                  std::uint32_t{EightBitLevel(entry.green)} << 8 | EightBitLevel(entry.blue);
+  }
+}
+
+SdlMachine::~SdlMachine() {
+  CloseWindow();
+  if (videoStarted_) SDL_Quit();
+}
+
+int SdlMachine::Run(const std::function<int()>& program) {
+  const SignalWatch signals([this](int signal) {
+    if (signal == SIGINT) {
+      keyboard().Request(kBreakRequest);
+      NotifyKeyEvent();
+    } else {
+      RequestQuit();
+    }
+  });
+  int exitCode = 0;
+  std::thread programThread([&] {
+    exitCode = program();
+    {
+      std::lock_guard lock(mutex_);
+      programEnded_ = true;
+    }
+    hardwareWake_.notify_one();
+    WakeHardware();
+  });
+  Serve();
+  programThread.join();
+  CloseWindow();
+  if (options_.stats) ReportStats();
+  return exitCode;
+}
+
+// --- The program's side ---
+
+bool SdlMachine::EnterGraphicsMode() {
+  screen().Fill(0);
+  text().Reset();
+  screen().MarkChanged();
+  if (!CallHardware(Call::Open)) return false;
+  screen().SetOpen(true);
+  return true;
+}
+
+void SdlMachine::RestoreDisplay() {
+  CallHardware(Call::Close);
+}
+
+std::optional<Keystroke> SdlMachine::PollKeystroke() {
+  pacer_.Turn();
+  NotifyTurn();
+  keys_.BeforePoll(keyboard());
+  return keyboard().buffer.Take();
+}
+
+std::optional<Keystroke> SdlMachine::WaitKeystroke() {
+  for (;;) {
+    if (auto keystroke = keyboard().buffer.Take()) return keystroke;
+    if (quit_.load(std::memory_order_acquire)) return std::nullopt;
+    if (keys_.DeliverNext(keyboard())) continue;
+    if (!windowOpen_.load(std::memory_order_acquire)) {
+      // No window: the key comes from the terminal that started the program.
+      const auto byte = terminal_.ReadKey();
+      if (!byte) return std::nullopt;
+      return Keystroke{*byte, 0};
+    }
+    WaitForKeyEvent(
+        [this] { return !keyboard().buffer.IsEmpty() || quit_.load(std::memory_order_acquire); });
+  }
+}
+
+void SdlMachine::WaitForRequest() {
+  for (;;) {
+    if (keyboard().requests.load(std::memory_order_acquire) != 0) break;
+    if (quit_.load(std::memory_order_acquire) || !windowOpen_.load(std::memory_order_acquire)) {
+      keyboard().Request(kQuitRequest);
+      break;
+    }
+    if (keys_.DeliverNext(keyboard())) continue;
+    WaitForKeyEvent([this] {
+      return keyboard().requests.load(std::memory_order_acquire) != 0 ||
+             quit_.load(std::memory_order_acquire);
+    });
+  }
+  // The time spent paused is not owed to the schedule.
+  pacer_.Restart();
+}
+
+TimeOfDay SdlMachine::ReadTimeOfDay() {
+  return clock_ ? *clock_ : ReadLocalTimeOfDay();
+}
+
+bool SdlMachine::CallHardware(Call call) {
+  std::unique_lock lock(mutex_);
+  pendingCall_ = call;
+  callAnswered_ = false;
+  hardwareWake_.notify_one();
+  // The window's state changes only through these calls, so it cannot change under this wake.
+  WakeHardware();
+  callDone_.wait(lock, [this] { return callAnswered_; });
+  return callResult_;
+}
+
+void SdlMachine::WakeHardware() {
+  if (!windowOpen_.load(std::memory_order_acquire)) return;
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  event.user.code = kWakeCode;
+  SDL_PushEvent(&event);
+}
+
+void SdlMachine::WaitForKeyEvent(const std::function<bool()>& ready) {
+  std::unique_lock lock(mutex_);
+  keyEvent_.wait(lock, ready);
+}
+
+// --- Any thread ---
+
+void SdlMachine::RequestQuit() {
+  quit_.store(true, std::memory_order_release);
+  keyboard().Request(kQuitRequest);
+  terminal_.Interrupt();
+  NotifyKeyEvent();
+}
+
+void SdlMachine::NotifyKeyEvent() {
+  // Taking the lock orders this after any waiter's check of its condition.
+  { std::lock_guard lock(mutex_); }
+  keyEvent_.notify_all();
+}
+
+// --- The hardware's side ---
+
+void SdlMachine::Serve() {
+  for (;;) {
+    Call call = Call::None;
+    {
+      std::unique_lock lock(mutex_);
+      if (!windowOpen_.load(std::memory_order_relaxed)) {
+        hardwareWake_.wait(lock, [this] { return pendingCall_ != Call::None || programEnded_; });
+      }
+      call = std::exchange(pendingCall_, Call::None);
+      if (call == Call::None && programEnded_) return;
+    }
+    if (call != Call::None) {
+      bool result = true;
+      if (call == Call::Open) {
+        result = OpenWindow();
+      } else {
+        CloseWindow();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        callResult_ = result;
+        callAnswered_ = true;
+      }
+      callDone_.notify_one();
+      continue;
+    }
+    RunFrame();
+  }
+}
+
+void SdlMachine::RunFrame() {
+  // Events until the frame is due; a call from the program cuts the wait short.
+  wakeSeen_ = false;
+  for (;;) {
+    const auto now = SteadyClock::now();
+    if (now >= nextFrame_) break;
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(nextFrame_ - now).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(waitMs, 1))) == 0) {
+      continue;
+    }
+    HandleEvent(event);
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+    if (wakeSeen_) return;
+  }
+  const auto before = SteadyClock::now();
+  Present();
+  const auto after = SteadyClock::now();
+  if (after - before > std::chrono::milliseconds(2)) {
+    // The present waited for the vertical blank: aim just short of the next one.
+    nextFrame_ = after + framePeriod_ - std::chrono::milliseconds(3);
+  } else {
+    // No vsync to lean on: keep the rate by the clock.
+    nextFrame_ += framePeriod_;
+    if (nextFrame_ < after) nextFrame_ = after + framePeriod_;
+  }
+}
+
+bool SdlMachine::OpenWindow() {
+  if (!videoStarted_) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "veldrim: no display to open a window on: %s\n", SDL_GetError());
+      return false;
+    }
+    // Drivers that draw to no screen count as no display unless asked for by name.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      std::fprintf(stderr, "veldrim: no display to open a window on (no X server or Wayland)\n");
+      return false;
+    }
+    videoStarted_ = true;
+  }
+  int display = options_.display;
+  const int displays = SDL_GetNumVideoDisplays();
+  if (display >= displays) {
+    std::fprintf(stderr, "veldrim: there is no display %d (%d found); using display 0\n", display,
+                 displays);
+    display = 0;
+  }
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+
+  window_ = SDL_CreateWindow("veldrim", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                             SDL_WINDOWPOS_CENTERED_DISPLAY(display), kScreenWidth, kScreenHeight,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) {
+    renderer_ = CreateRenderer(window_);
+  }
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+  }
+  if (window_ == nullptr || (renderer_ != nullptr && texture_ == nullptr) ||
+      (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr)) {
+    std::fprintf(stderr, "veldrim: cannot open a window: %s\n", SDL_GetError());
+    CloseWindow();
+    return false;
+  }
+
+  if (options_.fullscreen) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    // Sizes are in the desktop's units, pixels may be finer (a high-density display).
+    int pixelWidth = kScreenWidth;
+    int pixelHeight = kScreenHeight;
+    OutputSize(pixelWidth, pixelHeight);
+    const double density = std::max(1.0, static_cast<double>(pixelWidth) / kScreenWidth);
+    const int factor = options_.scale.value_or(
+        FittingFactor(static_cast<int>(usable.w * density), static_cast<int>(usable.h * density)));
+    SDL_SetWindowSize(window_, static_cast<int>(kScreenWidth * factor / density),
+                      static_cast<int>(kScreenHeight * factor / density));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    framePeriod_ = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
+  }
+  SDL_ShowWindow(window_);
+  SDL_StartTextInput();
+  windowOpen_.store(true, std::memory_order_release);
+  windowOpened_ = SteadyClock::now();
+  wholeUploadDue_ = true;  // the first frame uploads whatever is there
+  Present();
+  nextFrame_ = SteadyClock::now() + framePeriod_;
+  return true;
+}
+
+void SdlMachine::CloseWindow() {
+  if (window_ == nullptr) return;
+  if (windowOpen_.load(std::memory_order_relaxed))
+    windowTime_ += SteadyClock::now() - windowOpened_;
+  windowOpen_.store(false, std::memory_order_release);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  // Window events still queued belong to the window gone.
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+void SdlMachine::OutputSize(int& width, int& height) const {
+  if (renderer_ != nullptr) {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+  }
+}
+
+int SdlMachine::Factor(int width, int height) const {
+  int factor = FittingFactor(width, height);
+  if (options_.fullscreen && options_.scale) factor = std::min(factor, *options_.scale);
+  return factor;
+}
+
+void SdlMachine::Present() {
+  if (renderer_ == nullptr) {
+    PresentToSurface();
+  } else {
+    PresentWithRenderer();
+  }
+  ++frames_;
+  if (!firstFrame_) firstFrame_ = SteadyClock::now();
+}
+
+void SdlMachine::PresentWithRenderer() {
+  const std::uint32_t version = screen().Version();
+  if (version != shownVersion_ || wholeUploadDue_) {
+    shownVersion_ = version;
+    const bool whole = std::exchange(wholeUploadDue_, false);
+    ForEachChangedRun(whole, [this](int first, int count, const std::uint8_t* pixels) {
+      const std::size_t begin = static_cast<std::size_t>(first) * kScreenWidth;
+      const std::size_t end = begin + static_cast<std::size_t>(count) * kScreenWidth;
+      for (std::size_t i = begin; i < end; ++i) staging_[i] = colours_[pixels[i] & 15u];
+      const SDL_Rect rows{0, first, kScreenWidth, count};
+      SDL_UpdateTexture(texture_, &rows, staging_.data() + begin,
+                        kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    });
+  }
+  int width = kScreenWidth;
+  int height = kScreenHeight;
+  OutputSize(width, height);
+  const int factor = Factor(width, height);
+  const SDL_Rect target{(width - kScreenWidth * factor) / 2, (height - kScreenHeight * factor) / 2,
+                        kScreenWidth * factor, kScreenHeight * factor};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlMachine::PresentToSurface() {
+  // Straight into the window's framebuffer, sending only the rows that changed.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  const int factor = Factor(surface->w, surface->h);
+  const int left = (surface->w - kScreenWidth * factor) / 2;
+  const int top = (surface->h - kScreenHeight * factor) / 2;
+  if (surface != shownSurface_ || left != shownLeft_ || top != shownTop_) {
+    shownSurface_ = surface;
+    shownLeft_ = left;
+    shownTop_ = top;
+    wholeUploadDue_ = true;
+  }
+  const std::uint32_t version = screen().Version();
+  if (version == shownVersion_ && !wholeUploadDue_) return;
+  shownVersion_ = version;
+  const bool whole = std::exchange(wholeUploadDue_, false);
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(colours_[i] >> 16),
+                            static_cast<Uint8>(colours_[i] >> 8), static_cast<Uint8>(colours_[i]));
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  rects_.clear();
+  ForEachChangedRun(whole, [&](int first, int count, const std::uint8_t* pixels) {
+    for (int y = first; y < first + count; ++y) {
+      const std::uint8_t* from = pixels + static_cast<std::size_t>(y) * kScreenWidth;
+      const int row = top + y * factor;
+      auto* to =
+          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                           static_cast<std::ptrdiff_t>(row) * surface->pitch) +
+          left;
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const std::uint32_t colour = colours[from[x] & 15u];
+        for (int i = 0; i < factor; ++i) to[x * factor + i] = colour;
+      }
+      for (int i = 1; i < factor; ++i) {
+        std::memcpy(
+            reinterpret_cast<std::uint8_t*>(to) + static_cast<std::ptrdiff_t>(i) * surface->pitch,
+            to, static_cast<std::size_t>(kScreenWidth * factor) * sizeof(std::uint32_t));
+      }
+    }
+    rects_.push_back(SDL_Rect{left, top + first * factor, kScreenWidth * factor, count * factor});
+  });
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+}
+
+void SdlMachine::ForEachChangedRun(
+    bool whole, const std::function<void(int first, int count, const std::uint8_t*)>& send) {
+  screen().CopyTo(*current_);
+  const std::uint8_t* now = current_->data();
+  const std::uint8_t* before = shown_->data();
+  auto rowChanged = [&](int row) {
+    const std::size_t at = static_cast<std::size_t>(row) * kScreenWidth;
+    return whole || std::memcmp(now + at, before + at, kScreenWidth) != 0;
+  };
+  int y = 0;
+  while (y < kScreenHeight) {
+    if (!rowChanged(y)) {
+      ++y;
+      continue;
+    }
+    const int first = y;
+    while (y < kScreenHeight && rowChanged(y)) ++y;
+    send(first, y - first, now);
+  }
+  std::swap(current_, shown_);
+  ++uploads_;
+}
+
+void SdlMachine::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        wholeUploadDue_ = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      HandleKeyEvents(TranslateKey(SdlKeyInput{
+          false, event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, {}}));
+      break;
+    case SDL_TEXTINPUT:
+      // Text with no press of its own: an input method or a compose sequence typed it.
+      HandleKeyEvents(TranslateText(event.text.text, SDL_GetModState()));
+      break;
+    case SDL_USEREVENT:
+      if (event.user.code == kWakeCode) wakeSeen_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlMachine::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  // The layout's text for a press follows it at once in the queue.
+  SDL_Event text{};
+  const bool withText =
+      SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+      text.type == SDL_TEXTINPUT &&
+      SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
+  HandleKeyEvents(TranslateKey(SdlKeyInput{true, key.keysym.scancode, key.keysym.sym,
+                                           key.keysym.mod, withText ? text.text.text : ""}));
+}
+
+void SdlMachine::HandleKeyEvents(const std::vector<KeyEvent>& events) {
+  if (events.empty()) return;
+  for (const KeyEvent& event : events) keyboard().Handle(event);
+  NotifyKeyEvent();
+}
+
+void SdlMachine::ReportStats() const {
+  using Ms = std::chrono::duration<double, std::milli>;
+  const double windowSeconds = Ms(windowTime_).count() / 1000.0;
+  const double firstFrameMs = firstFrame_ ? Ms(*firstFrame_ - startTime_).count() : -1.0;
+  std::fprintf(stderr,
+               "veldrim: display: %lld frames in %.2f s (%.1f a second), %lld uploads, first "
+               "frame %.1f ms after start\n",
+               static_cast<long long>(frames_), windowSeconds,
+               windowSeconds > 0 ? static_cast<double>(frames_) / windowSeconds : 0.0,
+               static_cast<long long>(uploads_), firstFrameMs);
+}
+
+}  // namespace veldrim::platform

@@ -1,0 +1,74 @@
+#!/bin/bash
+# The real window, driven by real key events, shows pixel for pixel what the headless machine
+# computes: the closing dialogue, then the credit after "?"; another key ends the program with 0.
+set -u
+veldrim=$1
+if ! command -v xvfb-run >/dev/null; then
+  echo "SKIP: xvfb-run is not installed (Debian package xvfb)"
+  exit 77
+fi
+if [ -z "${VELDRIM_X_STARTED:-}" ]; then
+  VELDRIM_X_STARTED=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+for tool in xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/err" ] && sed 's/^/  veldrim: /' "$work/err"
+  exit 1
+}
+
+# The pictures to expect, as RGB through the palette.
+for expected in "farewell 300:space" "credit 300:space,301:?"; do
+  set -- $expected
+  "$veldrim" --headless --clock 00:00:00.00 --keys "$2" --screenshot "$work/$1.png" \
+    </dev/null >/dev/null || fail "headless run for $1"
+  convert "$work/$1.png" -depth 8 "rgb:$work/$1.rgb" || fail "convert $1"
+done
+
+# Until the window shows the expected picture, capturing every 0.1 s for at most 30 s.
+wait_for_picture() {
+  local name=$1 tries=300
+  while [ $tries -gt 0 ]; do
+    if import -window "$window" -depth 8 "rgb:$work/shown.rgb" 2>/dev/null &&
+      cmp -s "$work/shown.rgb" "$work/$name.rgb"; then
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "veldrim ended before showing the $name screen"
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  convert -size 640x480 -depth 8 "rgb:$work/shown.rgb" "/tmp/veldrim-window-$name.png" 2>/dev/null
+  fail "the window never showed the $name screen (last capture: /tmp/veldrim-window-$name.png," \
+    "$(cmp -l "$work/shown.rgb" "$work/$name.rgb" 2>/dev/null | wc -l) bytes differ)"
+}
+
+"$veldrim" --scale 1 --clock 00:00:00.00 --turns 300 </dev/null >/dev/null 2>"$work/err" &
+pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' | head -1)
+[ -n "$window" ] || fail "no window appeared"
+wait_for_picture farewell
+xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+xdotool key --clearmodifiers question
+wait_for_picture credit
+xdotool key --clearmodifiers x
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "veldrim still runs after the last key"
+wait "$pid"
+rc=$?
+pid=
+[ $rc -eq 0 ] || fail "exit code $rc"
+[ -s "$work/err" ] && fail "unexpected output on standard error"
+echo "PASS: the window matched the headless screens and ended on the last key"

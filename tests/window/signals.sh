@@ -1,0 +1,49 @@
+#!/bin/bash
+# Signals to the windowed program: SIGTERM and SIGHUP end it at once with 0; SIGINT is a break,
+# whose prompt in the window a key answers.
+set -u
+veldrim=$1
+if ! command -v xvfb-run >/dev/null; then
+  echo "SKIP: xvfb-run is not installed (Debian package xvfb)"
+  exit 77
+fi
+if [ -z "${VELDRIM_X_STARTED:-}" ]; then
+  VELDRIM_X_STARTED=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+command -v xdotool >/dev/null || { echo "FAIL: xdotool is not installed"; exit 1; }
+pid=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+start() {
+  "$veldrim" --scale 1 --clock 00:00:00.00 </dev/null >/dev/null 2>/dev/null &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' | head -1)
+  [ -n "$window" ] || fail "no window appeared"
+}
+expect_end() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1: still running"
+  wait "$pid"
+  local rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "$1: exit code $rc"
+}
+
+for signal in TERM HUP; do
+  start
+  kill -"$signal" "$pid"
+  expect_end "SIG$signal"
+done
+
+start
+kill -INT "$pid"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "SIGINT: ended without the prompt"
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers k
+expect_end "SIGINT"
+echo "PASS: SIGTERM and SIGHUP end the program, SIGINT breaks into it"
