@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 
@@ -16,6 +17,13 @@ std::string KeysHelp() {
          "the keyboard just before the key poll of turn TURN, in the order given; when the "
          "program waits for a key, the next item reaches it then, whatever its turn. KEY is " +
          std::string(platform::KeyScriptNames()) + ".";
+}
+
+std::string SpeedHelp() {
+  return "The emulated machine's speed: N turns of the animation a second, or max for as fast as "
+         "this machine goes; the window runs at " +
+         std::to_string(platform::kDefaultTurnsPerSecond) +
+         " unless told, --headless unpaced unless told";
 }
 
 }  // namespace
@@ -49,6 +57,52 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                  "As the program ends, write the turn count, the current ball, the clicks and "
                  "the ball table as text");
 
+  std::string speedText;
+  cli.add_option("--speed", speedText, SpeedHelp())->type_name("N|max");
+  auto* scaleOption =
+      cli.add_option("--scale", options.scale,
+                     "Show each screen pixel as an NxN block (default: the largest whole factor "
+                     "whose window fits the desktop); in full screen, the largest factor allowed")
+          ->check(CLI::PositiveNumber);
+  auto* fullscreenOption =
+      cli.add_flag("--fullscreen", options.fullscreen,
+                   "Fill the display, the picture scaled by a whole factor amid black bars");
+  auto* displayOption =
+      cli.add_option("--display", options.display,
+                     "The monitor for the window or full screen, counted from 0 (default 0)")
+          ->check(CLI::NonNegativeNumber);
+  auto* statsOption = cli.add_flag(
+      "--stats", options.stats,
+      "As the program ends, write the window's figures (frames shown, their rate, texture "
+      "uploads, the time to the first frame) to standard error");
+  cli.add_option("--audio", options.audioPath,
+                 "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
+      ->needs("--headless");
+  cli.add_flag("--mute", options.mute, "Keep the speaker's timing but play nothing");
+  auto* audioBufferOption =
+      cli.add_option("--audio-buffer", options.audioBufferMs,
+                     "The sound device's buffer in milliseconds, 1 to 100 (default 5): smaller "
+                     "starts each click sooner, larger rides out a busy machine")
+          ->check(CLI::Range(1.0, 100.0))
+          ->type_name("MS");
+  cli.add_option("--record", options.recordPath,
+                 "Record the run as an animated GIF at 50 frames a second of emulated time (at "
+                 "the --speed in force; the nominal speed when headless and unpaced)");
+  cli.add_option("--printer", options.printerPath,
+                 "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
+                 "missing; without it the copy goes nowhere")
+      ->type_name("FILE");
+  for (auto* windowOption :
+       {scaleOption, fullscreenOption, displayOption, statsOption, audioBufferOption}) {
+    windowOption->excludes("--headless");
+  }
+  cli.footer(
+      "Keys in the window are those of the PC: Ctrl+Break (the Pause key; Ctrl+ScrollLock counts "
+      "as Ctrl+Break, for keyboards without one) breaks into the program, Ctrl+NumLock pauses it "
+      "until another key, Ctrl+PrtSc (or Ctrl+F12, which desktops leave alone) switches the "
+      "printer copy. Closing the window, SIGTERM or SIGHUP end the program at once; SIGINT "
+      "(Ctrl+C in the terminal) is a break.");
+
   auto fail = [&](const std::string& reason) {
     std::fprintf(stderr, "veldrim: %s\n%s\n", reason.c_str(), kUsage);
     parsed.exitCode = 2;
@@ -72,6 +126,22 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   if (!clockText.empty() || cli.count("--clock") > 0) {
     options.clock = platform::ParseTimeOfDay(clockText);
     if (!options.clock) return fail("--clock: '" + clockText + "' is not a time HH:MM:SS.hh");
+  }
+  if (!speedText.empty()) {
+    if (speedText == "max") {
+      options.speed = platform::Pace::Max();
+    } else {
+      int turnsPerSecond = 0;
+      const auto [end, fault] =
+          std::from_chars(speedText.data(), speedText.data() + speedText.size(), turnsPerSecond);
+      if (fault != std::errc{} || end != speedText.data() + speedText.size() ||
+          turnsPerSecond < 1) {
+        return fail("--speed: '" + speedText + "' is neither a whole number of 1 or more nor max");
+      }
+      options.speed = platform::Pace{turnsPerSecond, false};
+    }
+  } else if (cli.count("--speed") > 0) {
+    return fail("--speed: '' is neither a whole number of 1 or more nor max");
   }
   std::string error;
   if (!keysText.empty() && !platform::ParseKeyScript(keysText, options.keys, error)) {

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/key_script.h"
+#include "platform/turn_pacer.h"
 
 namespace veldrim::app {
 
@@ -17,6 +18,21 @@ struct Options {
   platform::KeyScript keys;
   std::string screenshotPath;
   std::string statePath;
+  // Turns a second; nothing for the machine's own default (the nominal speed in the window,
+  // unpaced headless).
+  std::optional<platform::Pace> speed;
+  // The window.
+  std::optional<int> scale;
+  bool fullscreen = false;
+  int display = 0;
+  bool stats = false;
+  // The speaker.
+  std::string audioPath;  // headless: the speaker's output as a WAV file
+  bool mute = false;
+  double audioBufferMs = 5;
+  // Copies and recordings.
+  std::string recordPath;   // an animated GIF of the run
+  std::string printerPath;  // where the printer copy goes; empty: nowhere
 };
 
 struct ParsedOptions {

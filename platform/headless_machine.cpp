@@ -5,8 +5,12 @@
 namespace veldrim::platform {
 
 HeadlessMachine::HeadlessMachine(Console console, KeyScript script, std::optional<TimeOfDay> clock,
-                                 HeadlessSpeaker::Settings sound)
-    : Machine(console), keys_(std::move(script)), clock_(clock), speaker_(std::move(sound)) {}
+                                 HeadlessSpeaker::Settings sound, Pace pace)
+    : Machine(console),
+      keys_(std::move(script)),
+      clock_(clock),
+      speaker_(std::move(sound)),
+      pacer_(pace, pacerClock_) {}
 
 bool HeadlessMachine::EnterGraphicsMode() {
   screen().Fill(0);
@@ -17,6 +21,7 @@ bool HeadlessMachine::EnterGraphicsMode() {
 }
 
 std::optional<Keystroke> HeadlessMachine::PollKeystroke() {
+  pacer_.Turn();
   NotifyTurn();
   keys_.BeforePoll(keyboard());
   speaker_.AdvanceTurn();
@@ -34,6 +39,7 @@ void HeadlessMachine::WaitForRequest() {
   while (keyboard().requests.load(std::memory_order_acquire) == 0) {
     if (!keys_.DeliverNext(keyboard())) keyboard().Request(kQuitRequest);
   }
+  pacer_.Restart();
 }
 
 TimeOfDay HeadlessMachine::ReadTimeOfDay() {

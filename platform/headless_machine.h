@@ -10,13 +10,15 @@
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/scripted_keys.h"
+#include "platform/turn_pacer.h"
 
 namespace veldrim::platform {
 
 class HeadlessMachine final : public Machine {
  public:
+  // Unpaced unless a pace is given.
   HeadlessMachine(Console console, KeyScript script, std::optional<TimeOfDay> clock,
-                  HeadlessSpeaker::Settings sound = {});
+                  HeadlessSpeaker::Settings sound = {}, Pace pace = Pace::Max());
 
   Speaker& speaker() override { return speaker_; }
   HeadlessSpeaker& headlessSpeaker() { return speaker_; }
@@ -33,6 +35,8 @@ class HeadlessMachine final : public Machine {
   ScriptedKeys keys_;
   std::optional<TimeOfDay> clock_;
   HeadlessSpeaker speaker_;
+  MonotonicClock pacerClock_;
+  TurnPacer pacer_;
 };
 
 }  // namespace veldrim::platform

@@ -1,6 +1,7 @@
 #include "platform/sdl_speaker.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,22 @@ namespace {
 // cost of a look.
 constexpr auto kPauseStep = std::chrono::microseconds(200);
 
+// The sound library that SDL loads on Linux writes every failure to find a sound card to standard
+// error. A machine without one is normal here (the clicks then play silently), so its messages
+// are turned off; SDL still reports the failure, which deviceProblem() keeps.
+extern "C" void IgnoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietSoundLibrary() {
+  void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!library) return;  // not on this system: nothing to quiet
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+    set(&IgnoreSoundLibraryMessage);
+  }
+  // Kept loaded, so that the handler stays in place for SDL's own use of the library.
+}
+
 }  // namespace
 
 SdlSpeaker::SdlSpeaker(Settings settings) : engine_(&synth_) {
@@ -26,6 +43,7 @@ SdlSpeaker::~SdlSpeaker() {
 }
 
 bool SdlSpeaker::OpenDevice(double bufferMs) {
+  QuietSoundLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     deviceProblem_ = SDL_GetError();
     return false;

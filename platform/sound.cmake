@@ -11,7 +11,7 @@ target_link_libraries(veldrim_platform PUBLIC veldrim_sound)
 # The speaker on a sound device, for the SDL machine.
 find_package(SDL2 CONFIG REQUIRED)
 add_library(veldrim_sound_sdl STATIC sdl_speaker.cpp)
-target_link_libraries(veldrim_sound_sdl PUBLIC veldrim_sound PRIVATE SDL2::SDL2)
+target_link_libraries(veldrim_sound_sdl PUBLIC veldrim_sound PRIVATE SDL2::SDL2 ${CMAKE_DL_LIBS})
 
 if(VELDRIM_BENCH)
   find_package(benchmark QUIET)

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/png_read.h"
 #include "tests/app/run_fixture.h"
 
 namespace veldrim::app {
 namespace {
 
+using testing::Png;
 using testing::ReadFile;
+using testing::ReadPng;
 using testing::TempPath;
 
 struct Result {
@@ -35,29 +38,6 @@ Result Veldrim(const std::string& arguments, const std::string& input = "< /dev/
   return result;
 }
 
-struct Png {
-  std::vector<std::uint8_t> pixels;
-  std::vector<png_color> palette;
-};
-
-Png ReadPng(const std::string& path) {
-  Png png;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
-  EXPECT_EQ(image.width, 640u);
-  EXPECT_EQ(image.height, 480u);
-  EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_COLORMAP);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  png.pixels.resize(PNG_IMAGE_SIZE(image));
-  std::vector<std::uint8_t> colormap(PNG_IMAGE_COLORMAP_SIZE(image));
-  png_image_finish_read(&image, nullptr, png.pixels.data(), 0, colormap.data());
-  for (std::size_t i = 0; i + 2 < colormap.size(); i += 3) {
-    png.palette.push_back({colormap[i], colormap[i + 1], colormap[i + 2]});
-  }
-  return png;
-}
-
 TEST(HeadlessRun, FixedClockAndTurnsMatchTheStoredStateAndScreen) {
   const std::string state = TempPath("state"), shot = TempPath("shot.png");
   const Result run = Veldrim(
@@ -68,6 +48,8 @@ TEST(HeadlessRun, FixedClockAndTurnsMatchTheStoredStateAndScreen) {
   EXPECT_EQ(ReadFile(state), ReadFile(VELDRIM_TEST_DATA "/clock0-turns5000.state"));
   const Png actual = ReadPng(shot), expected = ReadPng(VELDRIM_TEST_DATA "/clock0-turns5000.png");
   ASSERT_FALSE(actual.pixels.empty());
+  EXPECT_EQ(actual.width, 640u);
+  EXPECT_EQ(actual.height, 480u);
   EXPECT_TRUE(actual.pixels == expected.pixels);
   // The palette is the screen's, each 0-63 level as round(v * 255 / 63).
   ASSERT_EQ(actual.palette.size(), 16u);
