@@ -1,8 +1,12 @@
 #include "platform/gif_recorder.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace veldrim::platform {
@@ -15,16 +19,117 @@ constexpr int kDelayCentiseconds = 100 / kRecordingFramesPerSecond;
 
 }  // namespace
 
+// The image data's LZW coding, written here rather than by the library because the library clears
+// its code table each time it fills. A frame of a few moving faces is mostly long runs of the
+// unchanged index, which a table that keeps its longest strings codes in very few codes; a full
+// table simply stops growing, as decoders allow.
+class LzwCoder {
+ public:
+  static constexpr int kMinCodeSize = 5;  // the 32-entry colour table
+  static constexpr int kMaxCodes = 4096;
+
+  LzwCoder() : next_(static_cast<std::size_t>(kMaxCodes) * kAlphabet) {}
+
+  // Codes `pixels` (each below 32) as one image's data, in sub-blocks of up to 255 bytes. Where
+  // `alternatives` holds other than kNone, that value may stand for the pixel as well (the index
+  // of an unchanged pixel), and the coder takes whichever continues the string it is matching.
+  static constexpr GifPixelType kNone = 0xFF;
+  bool Code(GifFileType* file, const std::vector<GifPixelType>& pixels,
+            const std::vector<GifPixelType>& alternatives) {
+    file_ = file;
+    ok_ = true;
+    bits_ = 0;
+    bitCount_ = 0;
+    block_[0] = 0;
+    std::fill(next_.begin(), next_.end(), 0);
+    width_ = kMinCodeSize + 1;
+    free_ = kEnd + 1;
+    Put(kClear);
+    int prefix = -1;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const GifPixelType pixel = pixels[i];
+      const GifPixelType other = alternatives[i];
+      if (prefix < 0) {
+        prefix = pixel;
+        continue;
+      }
+      std::uint16_t* const children = &next_[static_cast<std::size_t>(prefix) * kAlphabet];
+      if (children[pixel] != 0) {
+        prefix = children[pixel];
+        continue;
+      }
+      if (other != kNone && children[other] != 0) {
+        prefix = children[other];
+        continue;
+      }
+      Put(prefix);
+      if (free_ < kMaxCodes) {
+        children[pixel] = static_cast<std::uint16_t>(free_++);
+        // The decoder widens its codes one code later than the coder adds them.
+        if (free_ > (1 << width_) && width_ < 12) ++width_;
+      }
+      prefix = pixel;
+    }
+    if (prefix >= 0) Put(prefix);
+    Put(kEnd);
+    if (bitCount_ > 0) PutByte(static_cast<GifByteType>(bits_));
+    Flush();
+    return ok_ && EGifPutCodeNext(file_, nullptr) == GIF_OK;
+  }
+
+ private:
+  static constexpr int kAlphabet = 1 << kMinCodeSize;
+  static constexpr int kClear = kAlphabet;
+  static constexpr int kEnd = kAlphabet + 1;
+
+  void Put(int code) {
+    bits_ |= static_cast<std::uint32_t>(code) << bitCount_;
+    bitCount_ += width_;
+    while (bitCount_ >= 8) {
+      PutByte(static_cast<GifByteType>(bits_ & 0xFF));
+      bits_ >>= 8;
+      bitCount_ -= 8;
+    }
+  }
+  void PutByte(GifByteType byte) {
+    block_[++block_[0]] = byte;
+    if (block_[0] == 255) Flush();
+  }
+  void Flush() {
+    if (block_[0] == 0) return;
+    if (EGifPutCodeNext(file_, block_) != GIF_OK) ok_ = false;
+    block_[0] = 0;
+  }
+
+  GifFileType* file_ = nullptr;
+  bool ok_ = true;
+  std::vector<std::uint16_t> next_;  // the code for a string followed by a pixel, 0 for none
+  int width_ = kMinCodeSize + 1;
+  int free_ = kEnd + 1;
+  std::uint32_t bits_ = 0;
+  int bitCount_ = 0;
+  GifByteType block_[256] = {};
+};
+
 struct GifRecorder::Encoder {
   GifFileType* file = nullptr;
-  std::vector<GifPixelType> row;
+  std::vector<GifPixelType> pixels;
+  std::vector<GifPixelType> alternatives;
+  LzwCoder coder;
 };
 
 std::unique_ptr<GifRecorder> GifRecorder::Create(const std::string& path,
                                                  std::int64_t turnsPerFrame, std::string& error) {
+  // Opened here rather than by the library, so that the file gets the user's usual permissions.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
   int status = 0;
-  GifFileType* file = EGifOpenFileName(path.c_str(), false, &status);
+  GifFileType* file = EGifOpenFileHandle(fd, &status);
   if (!file) {
+    close(fd);
     error = path + ": " + GifErrorString(status);
     return nullptr;
   }
@@ -49,7 +154,8 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(const std::string& path,
   }
   auto encoder = std::make_unique<Encoder>();
   encoder->file = file;
-  encoder->row.resize(kScreenWidth);
+  encoder->pixels.reserve(kScreenPixels);
+  encoder->alternatives.reserve(kScreenPixels);
   return std::unique_ptr<GifRecorder>(new GifRecorder(std::move(encoder), turnsPerFrame));
 }
 
@@ -107,15 +213,34 @@ void GifRecorder::AddFrame(const Picture& picture) {
                 GIF_OK &&
             EGifPutImageDesc(file, left, top, right - left + 1, bottom - top + 1, false, nullptr) ==
                 GIF_OK;
-  for (int y = top; ok && y <= bottom; ++y) {
+  // A pixel that did not change may be stored as its colour or as the unchanged index. The first
+  // choice is black for black ones, so that erased outlines merge into the black around them, and
+  // otherwise whatever carries on the run before it; the coder may take the other where that
+  // continues a longer string.
+  std::vector<GifPixelType>& pixels = encoder_->pixels;
+  std::vector<GifPixelType>& alternatives = encoder_->alternatives;
+  pixels.clear();
+  alternatives.clear();
+  GifPixelType last = kUnchanged;
+  for (int y = top; y <= bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * kScreenWidth;
     for (int x = left; x <= right; ++x) {
       const std::uint8_t now = picture[row + x];
-      encoder_->row[static_cast<std::size_t>(x - left)] =
-          changed && now != (*shown_)[row + x] ? now : kUnchanged;
+      if (changed && now != (*shown_)[row + x]) {
+        last = now;
+        alternatives.push_back(LzwCoder::kNone);
+      } else {
+        if (now == 0) {
+          last = 0;
+        } else if (last != now) {
+          last = kUnchanged;
+        }
+        alternatives.push_back(last == now ? kUnchanged : now);
+      }
+      pixels.push_back(last);
     }
-    ok = EGifPutLine(file, encoder_->row.data(), right - left + 1) == GIF_OK;
   }
+  ok = ok && encoder_->coder.Code(file, pixels, alternatives);
   if (!ok) {
     error_ = GifErrorString(file->Error);
     return;

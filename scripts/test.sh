@@ -31,7 +31,7 @@ ninja -C build/fuzz user_break_fuzz >/dev/null
 (cd build/fuzz && ctest --output-on-failure -R Fuzz)
 echo "== the threaded machine under ThreadSanitizer"
 # The keyboard handler and the presenter run on threads of their own; these tests drive them.
-CTEST_ARGS="-R Threaded|Window|Sdl" TSAN_OPTIONS=halt_on_error=1 \
+CTEST_ARGS="-R Threaded|window|SdlKeys|DiskDevice|SdlSpeaker" TSAN_OPTIONS=halt_on_error=1 \
   run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIM_SANITIZE=thread \
   -DVELDRIM_BENCH=OFF
 # Installing the package changes the machine, so it runs in CI (or when asked for).
