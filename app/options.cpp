@@ -43,19 +43,23 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   std::string clockText;
   cli.add_option("--clock", clockText,
                  "The time of day the scene is seeded from, HH:MM:SS.hh, instead of the local "
-                 "time (00:00:00.00 gives the reference scene)");
+                 "time (00:00:00.00 gives the reference scene)")
+      ->type_name("HH:MM:SS.hh");
   std::int64_t turns = 0;
   auto* turnsOption = cli.add_option("--turns", turns,
                                      "Press a key just before the key poll of turn N, so the "
                                      "animation ends after turn N")
+                          ->type_name("N")
                           ->check(CLI::PositiveNumber);
   std::string keysText;
-  cli.add_option("--keys", keysText, KeysHelp());
+  cli.add_option("--keys", keysText, KeysHelp())->type_name("LIST");
   cli.add_option("--screenshot", options.screenshotPath,
-                 "As the program ends, write the screen as an indexed PNG");
+                 "As the program ends, write the screen as an indexed PNG")
+      ->type_name("FILE.png");
   cli.add_option("--state", options.statePath,
                  "As the program ends, write the turn count, the current ball, the clicks and "
-                 "the ball table as text");
+                 "the ball table as text")
+      ->type_name("FILE");
 
   std::string speedText;
   cli.add_option("--speed", speedText, SpeedHelp())->type_name("N|max");
@@ -63,6 +67,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       cli.add_option("--scale", options.scale,
                      "Show each screen pixel as an NxN block (default: the largest whole factor "
                      "whose window fits the desktop); in full screen, the largest factor allowed")
+          ->type_name("N")
           ->check(CLI::PositiveNumber);
   auto* fullscreenOption =
       cli.add_flag("--fullscreen", options.fullscreen,
@@ -70,6 +75,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   auto* displayOption =
       cli.add_option("--display", options.display,
                      "The monitor for the window or full screen, counted from 0 (default 0)")
+          ->type_name("N")
           ->check(CLI::NonNegativeNumber);
   auto* statsOption = cli.add_flag(
       "--stats", options.stats,
@@ -77,6 +83,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       "uploads, the time to the first frame) to standard error");
   cli.add_option("--audio", options.audioPath,
                  "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
+      ->type_name("FILE.wav")
       ->needs("--headless");
   cli.add_flag("--mute", options.mute, "Keep the speaker's timing but play nothing");
   auto* audioBufferOption =
@@ -87,7 +94,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
           ->type_name("MS");
   cli.add_option("--record", options.recordPath,
                  "Record the run as an animated GIF at 50 frames a second of emulated time (at "
-                 "the --speed in force; the nominal speed when headless and unpaced)");
+                 "the --speed in force; the nominal speed when headless and unpaced)")
+      ->type_name("FILE.gif");
   cli.add_option("--printer", options.printerPath,
                  "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
                  "missing; without it the copy goes nowhere")
