@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""A long headless run shows a progress line on a terminal's standard error, and none on a file."""
+import os
+import pty
+import subprocess
+import sys
+import tempfile
+
+veldrim = sys.argv[1]
+args = [veldrim, "--headless", "--clock", "00:00:00.00", "--turns", "3000000"]
+
+# Standard error on a pseudo-terminal; standard output to the null device.
+master, slave = pty.openpty()
+with open(os.devnull, "wb") as null:
+    process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=null, stderr=slave)
+os.close(slave)
+seen = b""
+while True:
+    try:
+        chunk = os.read(master, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    seen += chunk
+code = process.wait()
+failures = []
+if code != 0:
+    failures.append(f"exit code {code}")
+if b"veldrim: turn " not in seen or b" of 3000000 (" not in seen or b" s left" not in seen:
+    failures.append(f"no progress line in {seen[:200]!r}")
+if not seen.endswith(b"\r\x1b[K"):
+    failures.append(f"the line is not cleared at the end: {seen[-40:]!r}")
+
+# Standard error to a file: nothing.
+with tempfile.TemporaryFile() as err:
+    code = subprocess.call(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+    err.seek(0)
+    written = err.read()
+if code != 0 or written:
+    failures.append(f"with standard error on a file: exit {code}, wrote {written[:200]!r}")
+
+for failure in failures:
+    print("FAIL:", failure)
+sys.exit(1 if failures else 0)
