@@ -54,17 +54,17 @@ TEST(Recording, TheGifEndsOnTheScreenshotAndLastsTheEmulatedTime) {
 
 TEST(Recording, TheWavHoldsEveryClickAtItsPitchAndLength) {
   const std::string wav = TempPath("run.wav"), state = TempPath("run.state");
-  ASSERT_EQ(Veldrim("--headless --clock 00:00:00.00 --turns 40000 --audio " + wav + " --state " +
-                    state),
-            0);
+  ASSERT_EQ(
+      Veldrim("--headless --clock 00:00:00.00 --turns 40000 --audio " + wav + " --state " + state),
+      0);
   const long clicks = StateValue(ReadFile(state), "clicks");
   ASSERT_GT(clicks, 10);
   const platform::testing::WavContents contents = platform::testing::ReadWav(wav);
   ASSERT_TRUE(contents.valid);
   // The run's 20 s of emulated time, and a short tail.
   EXPECT_NEAR(contents.samples.size() / 48000.0, 20.0, 0.1);
-  const auto tones = platform::testing::MeasureTones(platform::testing::ToFloat(contents.samples),
-                                                     0.205, 48000);
+  const auto tones =
+      platform::testing::MeasureTones(platform::testing::ToFloat(contents.samples), 0.205, 48000);
   // Clicks that follow each other at once play back to back, as one longer tone of whole units.
   const double unitMs = 2048 * 1000.0 / 1193180;
   long counted = 0;
