@@ -54,15 +54,19 @@ TEST(Recording, TheGifEndsOnTheScreenshotAndLastsTheEmulatedTime) {
 
 TEST(Recording, TheWavHoldsEveryClickAtItsPitchAndLength) {
   const std::string wav = TempPath("run.wav"), state = TempPath("run.state");
-  ASSERT_EQ(
-      Veldrim("--headless --clock 00:00:00.00 --turns 40000 --audio " + wav + " --state " + state),
-      0);
+  const std::string gif = TempPath("run-with-sound.gif");
+  ASSERT_EQ(Veldrim("--headless --clock 00:00:00.00 --turns 40000 --audio " + wav + " --state " +
+                    state + " --record " + gif),
+            0);
   const long clicks = StateValue(ReadFile(state), "clicks");
   ASSERT_GT(clicks, 10);
   const platform::testing::WavContents contents = platform::testing::ReadWav(wav);
   ASSERT_TRUE(contents.valid);
-  // The run's 20 s of emulated time, and a short tail.
+  // The run's 20 s of emulated time and a short tail; the recording of the same run lasts as long.
   EXPECT_NEAR(contents.samples.size() / 48000.0, 20.0, 0.1);
+  const platform::testing::DecodedGif decoded = platform::testing::DecodeGif(gif);
+  EXPECT_EQ(decoded.frames.size(), 40000u / 40 + 1);
+  std::remove(gif.c_str());
   const auto tones =
       platform::testing::MeasureTones(platform::testing::ToFloat(contents.samples), 0.205, 48000);
   // Clicks that follow each other at once play back to back, as one longer tone of whole units.
