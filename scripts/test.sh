@@ -21,9 +21,14 @@ git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+export UBSAN_OPTIONS=print_stacktrace=1
+ASAN_OPTIONS=detect_leaks=1 CTEST_ARGS="-E ^window" \
   run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DVELDRIM_SANITIZE=address,undefined \
   -DVELDRIM_BENCH=OFF
+# The desktop libraries that SDL loads keep allocations for the life of the process, some in
+# libraries unloaded before the leak check could name them; so the window runs are checked for
+# everything but leaks.
+(cd build/asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -R ^window)
 echo "== the keyboard handler and the break check under libFuzzer"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELDRIM_FUZZ=ON \
   -DVELDRIM_BENCH=OFF >/dev/null

@@ -7,7 +7,8 @@ import sys
 import tempfile
 
 veldrim = sys.argv[1]
-args = [veldrim, "--headless", "--clock", "00:00:00.00", "--turns", "3000000"]
+# Paced, so that the run lasts about a second however fast the build is.
+args = [veldrim, "--headless", "--clock", "00:00:00.00", "--turns", "500000", "--speed", "500000"]
 
 # Standard error on a pseudo-terminal; standard output to the null device.
 master, slave = pty.openpty()
@@ -27,7 +28,7 @@ code = process.wait()
 failures = []
 if code != 0:
     failures.append(f"exit code {code}")
-if b"veldrim: turn " not in seen or b" of 3000000 (" not in seen or b" s left" not in seen:
+if b"veldrim: turn " not in seen or b" of 500000 (" not in seen or b" s left" not in seen:
     failures.append(f"no progress line in {seen[:200]!r}")
 if not seen.endswith(b"\r\x1b[K"):
     failures.append(f"the line is not cleared at the end: {seen[-40:]!r}")
