@@ -45,7 +45,8 @@ struct Extras {
     }
     if (options.headless && options.turns) {
       progress = std::make_unique<platform::ProgressLine>(*options.turns);
-      machine.AddObserver(progress.get());
+      // Not on a terminal it shows nothing, and need not be told of every turn.
+      if (progress->active()) machine.AddObserver(progress.get());
     }
     if (!options.printerPath.empty()) {
       printer = std::make_unique<platform::FilePrinter>(options.printerPath);
