@@ -170,13 +170,14 @@ void Program::WriteStandardOutput(std::string_view text) {
   }
 }
 
+KeyText Program::ReadStandardInput() {
+  const int c = machine_.console().ReadInputChar();
+  if (c < 0) throw Stop{false};  // its end ends the program, without the prompt
+  return KeyText{1, {static_cast<char>(c), 0}};
+}
+
 KeyText Program::PollKey() {
-  platform::Console& console = machine_.console();
-  if (!console.InputIsConsole()) {
-    const int c = console.ReadInputChar();
-    if (c < 0) throw Stop{false};
-    return KeyText{1, {static_cast<char>(c), 0}};
-  }
+  if (!machine_.console().InputIsConsole()) return ReadStandardInput();
   const auto keystroke = machine_.PollKeystroke();
   if (!keystroke) return KeyText{};
   if (keystroke->IsExtended()) return KeyText{2, {0, static_cast<char>(keystroke->scanCode)}};
@@ -184,14 +185,10 @@ KeyText Program::PollKey() {
 }
 
 KeyText Program::ReadKey() {
-  platform::Console& console = machine_.console();
-  if (!console.InputIsConsole()) {
-    const int c = console.ReadInputChar();
-    if (c < 0) throw Stop{false};
-    return KeyText{1, {static_cast<char>(c), 0}};
-  }
+  if (!machine_.console().InputIsConsole()) return ReadStandardInput();
   const auto keystroke = machine_.WaitKeystroke();
   if (!keystroke) throw Stop{false};
+  // An extended key gives the character 0; its scan code is dropped.
   return KeyText{1, {static_cast<char>(keystroke->character), 0}};
 }
 

@@ -69,6 +69,7 @@ class Program {
   void WriteStandardOutput(std::string_view text);
   KeyText PollKey();
   KeyText ReadKey();
+  KeyText ReadStandardInput();
 
   platform::Machine& machine_;
   platform::Printer* printer_;
