@@ -1,6 +1,7 @@
 #!/bin/bash
-# The window's costs under a virtual X server: CPU at the nominal speed over 10 s, the frames
-# presented and the time to the first, the resident memory, and the unpaced turn rate in the window
+# The window's costs under a virtual X server: CPU at the nominal speed over 10 s (the whole run,
+# and the animation alone: seconds 2 to 8), the frames presented, the pixels sent and read a
+# frame and the time to the first, the resident memory, and the unpaced turn rate in the window
 # against the headless one.
 # Usage: bench/window_bench.sh [path/to/veldrim]
 set -eu
@@ -18,20 +19,36 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A run that ends by itself: the animation until turn N, then a key for the closing dialogue.
+# The CPU time of a process so far, in clock ticks.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# A run that ends by itself: the animation until turn N, then a key for the closing dialogue. With
+# STEADY set, `steady` is the CPU share from second 2 to second 8.
 run() {
   local turns=$1
   shift
   /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$veldrim" --clock 00:00:00.00 \
-    --keys "$turns:space,$((turns + 1)):x" "$@" </dev/null >/dev/null 2>"$work/err"
+    --keys "$turns:space,$((turns + 1)):x" "$@" </dev/null >/dev/null 2>"$work/err" &
+  local timer=$!
+  if [ -n "${STEADY:-}" ]; then
+    sleep 2
+    local child before
+    child=$(cat "/proc/$timer/task/$timer/children")
+    child=${child%% *}
+    before=$(ticks "$child")
+    sleep 6
+    steady=$(echo "($(ticks "$child") - $before) * 100 / $(getconf CLK_TCK) / 6" | bc -l)
+  fi
+  wait "$timer"
   read -r wall user sys rssKb <"$work/time"
 }
 
 for scale in 1 2 3; do
-  run 20000 --scale "$scale" --stats
+  STEADY=1 run 20000 --scale "$scale" --stats
   cpu=$(echo "($user + $sys) * 100 / $wall" | bc -l)
-  printf 'nominal speed, scale %d: %.1f%% of one core over %.1f s, max resident %d MiB\n' \
-    "$scale" "$cpu" "$wall" $((rssKb / 1024))
+  printf 'nominal speed, scale %d: %.1f%% of one core over %.1f s (%.1f%% animating), max resident' \
+    "$scale" "$cpu" "$wall" "$steady"
+  printf ' %d MiB\n' $((rssKb / 1024))
   grep 'display:' "$work/err" | sed 's/^veldrim: /  /'
 done
 

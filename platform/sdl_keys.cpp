@@ -136,6 +136,13 @@ std::uint8_t KeypadScanCode(SDL_Scancode scancode) {
   return key ? key->plain : 0;
 }
 
+// Ctrl+F12 stands for Ctrl+PrtSc, which desktops often keep for themselves.
+bool IsPrintScreen(SDL_Scancode scancode, std::uint16_t modifiers) {
+  return scancode == SDL_SCANCODE_PRINTSCREEN ||
+         (scancode == SDL_SCANCODE_F12 && (modifiers & KMOD_CTRL) != 0 &&
+          (modifiers & KMOD_ALT) == 0);
+}
+
 bool IsKeypad(SDL_Scancode scancode) {
   return scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD;
 }
@@ -143,6 +150,7 @@ bool IsKeypad(SDL_Scancode scancode) {
 KeyKind KindOf(SDL_Scancode scancode, std::uint16_t modifiers) {
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
   const bool numLock = (modifiers & KMOD_NUM) != 0;
+  if (IsPrintScreen(scancode, modifiers)) return KeyKind::PrintScreen;
   switch (scancode) {
     case SDL_SCANCODE_PAUSE:
       return KeyKind::Break;
@@ -150,8 +158,6 @@ KeyKind KindOf(SDL_Scancode scancode, std::uint16_t modifiers) {
       return ctrl ? KeyKind::Break : KeyKind::ScrollLock;
     case SDL_SCANCODE_NUMLOCKCLEAR:
       return KeyKind::NumLock;
-    case SDL_SCANCODE_PRINTSCREEN:
-      return KeyKind::PrintScreen;
     case SDL_SCANCODE_LCTRL:
     case SDL_SCANCODE_RCTRL:
       return KeyKind::Ctrl;
@@ -272,7 +278,7 @@ std::optional<Keystroke> KeystrokeFor(const SdlKeyInput& input, std::optional<st
   const bool altGraph = rightAlt && typed && !IsKeysOwnCharacter(*typed, input.keycode);
   SDL_Scancode scancode = input.scancode;
 
-  if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+  if (IsPrintScreen(scancode, mod)) {
     return ctrl ? Extended(0x72) : std::nullopt;
   }
   if (auto key = EditingKey(scancode, shift, ctrl, alt)) return key;

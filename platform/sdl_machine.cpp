@@ -21,6 +21,16 @@ class QuietSpeaker final : public Speaker {
   void Silence() override {}
 };
 
+// One row of colour numbers as `factor` pixels each, for the usual factors a loop of its own.
+template <int kFactor>
+void WidenRow(const std::uint8_t* from, int count, const std::array<std::uint32_t, 16>& colours,
+              std::uint32_t* to) {
+  for (int x = 0; x < count; ++x) {
+    const std::uint32_t colour = colours[from[x] & 15u];
+    for (int i = 0; i < kFactor; ++i) to[x * kFactor + i] = colour;
+  }
+}
+
 // Wakes the hardware's event wait for a call from the program.
 constexpr Sint32 kWakeCode = 0x76656C64;
 
@@ -71,7 +81,6 @@ SdlMachine::SdlMachine(Console console, KeyScript script, std::optional<TimeOfDa
       keys_(std::move(script)),
       pacer_(pace, pacerClock_),
       speaker_(speaker ? std::move(speaker) : std::make_unique<QuietSpeaker>()),
-      current_(std::make_unique<Picture>()),
       shown_(std::make_unique<Picture>()),
       staging_(kScreenPixels) {
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
@@ -274,8 +283,14 @@ bool SdlMachine::OpenWindow() {
   if (!videoStarted_) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without a Wayland session there is nothing to find there, and probing for one only makes
+    // its library complain on standard error: an X server or the console's own display it is.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "veldrim: no display to open a window on: %s\n", SDL_GetError());
+      std::fprintf(stderr, "veldrim: no display to open a window on (no X server or Wayland): %s\n",
+                   SDL_GetError());
       return false;
     }
     // Drivers that draw to no screen count as no display unless asked for by name.
@@ -383,19 +398,31 @@ void SdlMachine::Present() {
 }
 
 void SdlMachine::PresentWithRenderer() {
+  bool redraw = wholeUploadDue_;
   const std::uint32_t version = screen().Version();
   if (version != shownVersion_ || wholeUploadDue_) {
     shownVersion_ = version;
-    const bool whole = std::exchange(wholeUploadDue_, false);
-    ForEachChangedRun(whole, [this](int first, int count, const std::uint8_t* pixels) {
-      const std::size_t begin = static_cast<std::size_t>(first) * kScreenWidth;
-      const std::size_t end = begin + static_cast<std::size_t>(count) * kScreenWidth;
-      for (std::size_t i = begin; i < end; ++i) staging_[i] = colours_[pixels[i] & 15u];
-      const SDL_Rect rows{0, first, kScreenWidth, count};
-      SDL_UpdateTexture(texture_, &rows, staging_.data() + begin,
+    CollectChangedAreas(std::exchange(wholeUploadDue_, false));
+    for (const ScreenArea& area : areas_) {
+      const std::size_t corner =
+          static_cast<std::size_t>(area.y) * kScreenWidth + static_cast<std::size_t>(area.x);
+      for (int y = 0; y < area.height; ++y) {
+        const std::size_t begin = corner + static_cast<std::size_t>(y) * kScreenWidth;
+        for (std::size_t i = begin; i < begin + static_cast<std::size_t>(area.width); ++i) {
+          staging_[i] = colours_[(*shown_)[i] & 15u];
+        }
+      }
+      const SDL_Rect rect{area.x, area.y, area.width, area.height};
+      SDL_UpdateTexture(texture_, &rect, staging_.data() + corner,
                         kScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
-    });
+    }
+    if (!areas_.empty()) {
+      redraw = true;
+      ++uploads_;
+    }
   }
+  // The last picture stays on the window until it changes or has to be drawn again.
+  if (!redraw) return;
   int width = kScreenWidth;
   int height = kScreenHeight;
   OutputSize(width, height);
@@ -409,7 +436,7 @@ void SdlMachine::PresentWithRenderer() {
 }
 
 void SdlMachine::PresentToSurface() {
-  // Straight into the window's framebuffer, sending only the rows that changed.
+  // Straight into the window's framebuffer, sending only the tiles that changed.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
   const int factor = Factor(surface->w, surface->h);
@@ -425,6 +452,9 @@ void SdlMachine::PresentToSurface() {
   if (version == shownVersion_ && !wholeUploadDue_) return;
   shownVersion_ = version;
   const bool whole = std::exchange(wholeUploadDue_, false);
+  CollectChangedAreas(whole);
+  if (areas_.empty()) return;
+  ++uploads_;
   std::array<std::uint32_t, 16> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
     colours[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(colours_[i] >> 16),
@@ -433,55 +463,135 @@ void SdlMachine::PresentToSurface() {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   rects_.clear();
-  ForEachChangedRun(whole, [&](int first, int count, const std::uint8_t* pixels) {
-    for (int y = first; y < first + count; ++y) {
-      const std::uint8_t* from = pixels + static_cast<std::size_t>(y) * kScreenWidth;
-      const int row = top + y * factor;
-      auto* to =
-          reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                           static_cast<std::ptrdiff_t>(row) * surface->pitch) +
-          left;
-      for (int x = 0; x < kScreenWidth; ++x) {
-        const std::uint32_t colour = colours[from[x] & 15u];
-        for (int i = 0; i < factor; ++i) to[x * factor + i] = colour;
+  const auto rowBytes = static_cast<std::size_t>(surface->pitch);
+  for (const ScreenArea& area : areas_) {
+    const std::size_t bytes = static_cast<std::size_t>(area.width * factor) * sizeof(std::uint32_t);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      const std::uint8_t* from = shown_->data() + static_cast<std::size_t>(y) * kScreenWidth +
+                                 static_cast<std::size_t>(area.x);
+      auto* row = static_cast<std::uint8_t*>(surface->pixels) +
+                  static_cast<std::size_t>(top + y * factor) * rowBytes;
+      auto* to = reinterpret_cast<std::uint32_t*>(row) + left + area.x * factor;
+      switch (factor) {
+        case 1:
+          WidenRow<1>(from, area.width, colours, to);
+          break;
+        case 2:
+          WidenRow<2>(from, area.width, colours, to);
+          break;
+        case 3:
+          WidenRow<3>(from, area.width, colours, to);
+          break;
+        default:
+          for (int x = 0; x < area.width; ++x) {
+            const std::uint32_t colour = colours[from[x] & 15u];
+            for (int i = 0; i < factor; ++i) to[x * factor + i] = colour;
+          }
       }
       for (int i = 1; i < factor; ++i) {
-        std::memcpy(
-            reinterpret_cast<std::uint8_t*>(to) + static_cast<std::ptrdiff_t>(i) * surface->pitch,
-            to, static_cast<std::size_t>(kScreenWidth * factor) * sizeof(std::uint32_t));
+        std::memcpy(reinterpret_cast<std::uint8_t*>(to) + static_cast<std::size_t>(i) * rowBytes,
+                    to, bytes);
       }
     }
-    rects_.push_back(SDL_Rect{left, top + first * factor, kScreenWidth * factor, count * factor});
-  });
+    rects_.push_back(SDL_Rect{left + area.x * factor, top + area.y * factor, area.width * factor,
+                              area.height * factor});
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole) {
     SDL_UpdateWindowSurface(window_);
-  } else if (!rects_.empty()) {
+  } else {
     SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 }
 
-void SdlMachine::ForEachChangedRun(
-    bool whole, const std::function<void(int first, int count, const std::uint8_t*)>& send) {
-  screen().CopyTo(*current_);
-  const std::uint8_t* now = current_->data();
-  const std::uint8_t* before = shown_->data();
-  auto rowChanged = [&](int row) {
-    const std::size_t at = static_cast<std::size_t>(row) * kScreenWidth;
-    return whole || std::memcmp(now + at, before + at, kScreenWidth) != 0;
-  };
-  int y = 0;
-  while (y < kScreenHeight) {
-    if (!rowChanged(y)) {
-      ++y;
-      continue;
+void SdlMachine::CollectChangedAreas(bool whole) {
+  areas_.clear();
+  TileSet named = screen().TakeChangedTiles();
+  if (whole) named.fill(kWholeTileRow);
+  std::array<std::uint8_t, kScreenWidth> line{};
+  for (int tileRow = 0; tileRow < kTileRows; ++tileRow) {
+    const std::uint32_t tiles = named[static_cast<std::size_t>(tileRow)];
+    if (tiles == 0) continue;
+    // The tiles named whose pixels differ from those shown, and the rows and columns where.
+    std::uint32_t changed = 0;
+    std::array<int, kTileColumns> firstX{};
+    std::array<int, kTileColumns> endX{};
+    int firstY = kScreenHeight;
+    int lastY = -1;
+    for (int y = tileRow * kTileHeight; y < (tileRow + 1) * kTileHeight; ++y) {
+      std::uint8_t* shownRow = shown_->data() + static_cast<std::size_t>(y) * kScreenWidth;
+      bool rowChanged = false;
+      for (int tile = 0; tile < kTileColumns;) {
+        if ((tiles >> tile & 1u) == 0) {
+          ++tile;
+          continue;
+        }
+        // A run of named tiles is read at once, and mostly found the same at once.
+        const int runFirst = tile;
+        while (tile < kTileColumns && (tiles >> tile & 1u) != 0) ++tile;
+        const int runLeft = runFirst * kTileWidth;
+        const int runRight = tile * kTileWidth;
+        for (int x = runLeft; x < runRight; ++x) {
+          line[static_cast<std::size_t>(x)] = screen().Get(x, y);
+        }
+        readPixels_ += runRight - runLeft;
+        if (!whole && std::memcmp(line.data() + runLeft, shownRow + runLeft,
+                                  static_cast<std::size_t>(runRight - runLeft)) == 0) {
+          continue;
+        }
+        for (int left = runLeft; left < runRight; left += kTileWidth) {
+          const std::uint8_t* now = line.data() + left;
+          std::uint8_t* shown = shownRow + left;
+          int from = 0;
+          int to = kTileWidth;
+          if (!whole) {
+            if (std::memcmp(now, shown, kTileWidth) == 0) continue;
+            while (now[from] == shown[from]) ++from;
+            while (now[to - 1] == shown[to - 1]) --to;
+          }
+          std::memcpy(shown + from, now + from, static_cast<std::size_t>(to - from));
+          const int column = left / kTileWidth;
+          const auto at = static_cast<std::size_t>(column);
+          if ((changed >> column & 1u) == 0) {
+            changed |= std::uint32_t{1} << column;
+            firstX[at] = left + from;
+            endX[at] = left + to;
+          } else {
+            firstX[at] = std::min(firstX[at], left + from);
+            endX[at] = std::max(endX[at], left + to);
+          }
+          rowChanged = true;
+        }
+      }
+      if (rowChanged) {
+        firstY = std::min(firstY, y);
+        lastY = y;
+      }
     }
-    const int first = y;
-    while (y < kScreenHeight && rowChanged(y)) ++y;
-    send(first, y - first, now);
+    // Runs of changed tiles, each over the rows and columns that changed in it.
+    for (int tile = 0; tile < kTileColumns;) {
+      if ((changed >> tile & 1u) == 0) {
+        ++tile;
+        continue;
+      }
+      const int x = firstX[static_cast<std::size_t>(tile)];
+      int end = endX[static_cast<std::size_t>(tile)];
+      while (++tile < kTileColumns && (changed >> tile & 1u) != 0) {
+        end = endX[static_cast<std::size_t>(tile)];
+      }
+      const ScreenArea area{x, firstY, end - x, lastY - firstY + 1};
+      sentPixels_ += area.width * area.height;
+      // One rectangle with the one just above when they line up.
+      auto above = std::find_if(areas_.begin(), areas_.end(), [&](const ScreenArea& other) {
+        return other.x == area.x && other.width == area.width && other.y + other.height == area.y;
+      });
+      if (above != areas_.end()) {
+        above->height += area.height;
+      } else {
+        areas_.push_back(area);
+      }
+    }
   }
-  std::swap(current_, shown_);
-  ++uploads_;
 }
 
 void SdlMachine::HandleEvent(const SDL_Event& event) {
@@ -533,15 +643,19 @@ void SdlMachine::HandleKeyEvents(const std::vector<KeyEvent>& events) {
 }
 
 void SdlMachine::ReportStats() const {
+  const auto PerUpload = [this](std::int64_t count) {
+    return uploads_ > 0 ? static_cast<double>(count) / static_cast<double>(uploads_) : 0.0;
+  };
   using Ms = std::chrono::duration<double, std::milli>;
   const double windowSeconds = Ms(windowTime_).count() / 1000.0;
   const double firstFrameMs = firstFrame_ ? Ms(*firstFrame_ - startTime_).count() : -1.0;
   std::fprintf(stderr,
-               "veldrim: display: %lld frames in %.2f s (%.1f a second), %lld uploads, first "
-               "frame %.1f ms after start\n",
+               "veldrim: display: %lld frames in %.2f s (%.1f a second), %lld uploads of %.0f "
+               "pixels (%.0f read) on average, first frame %.1f ms after start\n",
                static_cast<long long>(frames_), windowSeconds,
                windowSeconds > 0 ? static_cast<double>(frames_) / windowSeconds : 0.0,
-               static_cast<long long>(uploads_), firstFrameMs);
+               static_cast<long long>(uploads_), PerUpload(sentPixels_), PerUpload(readPixels_),
+               firstFrameMs);
 }
 
 }  // namespace veldrim::platform

@@ -33,6 +33,14 @@ union SDL_Event;
 
 namespace veldrim::platform {
 
+// A rectangle of screen pixels.
+struct ScreenArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct WindowOptions {
   std::optional<int> scale;  // the whole factor; nothing for the largest that fits the desktop
   bool fullscreen = false;
@@ -78,9 +86,9 @@ class SdlMachine final : public Machine {
   void Present();
   void PresentWithRenderer();
   void PresentToSurface();
-  // Reads the screen and hands each run of rows changed since the last call (all, when whole).
-  void ForEachChangedRun(
-      bool whole, const std::function<void(int first, int count, const std::uint8_t*)>& send);
+  // Reads the rows of the screen named changed (all, when whole) into shown_ and lists in areas_
+  // the tiles whose pixels differ from what was shown, merged into rectangles.
+  void CollectChangedAreas(bool whole);
   void OutputSize(int& width, int& height) const;
   int Factor(int width, int height) const;
   void HandleEvent(const SDL_Event& event);
@@ -119,8 +127,8 @@ class SdlMachine final : public Machine {
   bool wakeSeen_ = false;
   std::uint32_t shownVersion_ = 0;
   bool wholeUploadDue_ = true;
-  std::unique_ptr<Picture> current_;  // the screen as last read
-  std::unique_ptr<Picture> shown_;    // the screen as last uploaded
+  std::unique_ptr<Picture> shown_;  // the screen as last read, and sent once areas_ are
+  std::vector<ScreenArea> areas_;   // in screen pixels
   std::vector<std::uint32_t> staging_;
   std::vector<SDL_Rect> rects_;
   const SDL_Surface* shownSurface_ = nullptr;
@@ -135,6 +143,8 @@ class SdlMachine final : public Machine {
   SteadyClock::duration windowTime_{};
   std::int64_t frames_ = 0;
   std::int64_t uploads_ = 0;
+  std::int64_t sentPixels_ = 0;  // screen pixels, before scaling
+  std::int64_t readPixels_ = 0;
 };
 
 }  // namespace veldrim::platform

@@ -164,17 +164,21 @@ void DrawEllipse(platform::Screen& screen, runtime::Single centreX, runtime::Sin
     }
   }
 
-  const Figure figure{screen.Pixels(),
-                      CentrePixel(centreX),
-                      CentrePixel(centreY),
-                      static_cast<std::uint8_t>(colour),
-                      r,
-                      factor,
-                      horizontal};
+  const int cx = CentrePixel(centreX);
+  const int cy = CentrePixel(centreY);
   const int reachX = horizontal ? Scaled(factor, r) : r;
   const int reachY = horizontal ? r : Scaled(factor, r);
   const int spanX = reachX < 0 ? -reachX : reachX;
   const int spanY = reachY < 0 ? -reachY : reachY;
+  // Every pixel of the figure, clipped or not, lies within the centre and these spans; naming that
+  // box lets a presenter read only the part of the screen that changed.
+  const Figure figure{screen.PixelsWithin(cx - spanX, cy - spanY, 2 * spanX + 1, 2 * spanY + 1),
+                      cx,
+                      cy,
+                      static_cast<std::uint8_t>(colour),
+                      r,
+                      factor,
+                      horizontal};
   const bool onScreen = figure.cx - spanX >= 0 && figure.cx + spanX < platform::kScreenWidth &&
                         figure.cy - spanY >= 0 && figure.cy + spanY < platform::kScreenHeight;
   if (!onScreen || horizontal || factor < 0) {

@@ -88,6 +88,13 @@ const PressCase kPresses[] = {
      KeyKind::PrintScreen},
     {"ctrl print screen", SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, KMOD_LCTRL, "",
      Keystroke{0, 0x72}, KeyKind::PrintScreen},
+    {"ctrl f12 stands for ctrl print screen", SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL, "",
+     Keystroke{0, 0x72}, KeyKind::PrintScreen},
+    {"right ctrl shift f12 likewise", SDL_SCANCODE_F12, SDLK_F12, KMOD_RCTRL | KMOD_LSHIFT, "",
+     Keystroke{0, 0x72}, KeyKind::PrintScreen},
+    {"ctrl alt f12 stays alt f12", SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL | KMOD_LALT, "",
+     Keystroke{0, 0x8C}},
+    {"ctrl f11 stays ctrl f11", SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL, "", Keystroke{0, 0x89}},
 };
 
 TEST(SdlKeys, EachPressTypesWhatThePcKeyboardTypes) {
@@ -134,6 +141,33 @@ TEST(SdlKeys, ThePauseKeyIsAWholeKeyOnItsPress) {
   for (const KeyEvent& event : press) keyboard.Handle(event);
   EXPECT_EQ(keyboard.requests.load(), kBreakRequest);
   EXPECT_TRUE(keyboard.buffer.IsEmpty());
+}
+
+TEST(SdlKeys, CtrlScrollLockAndCtrlPauseAreBreaksThatTypeNothing) {
+  for (const SDL_Scancode scancode : {SDL_SCANCODE_SCROLLLOCK, SDL_SCANCODE_PAUSE}) {
+    SCOPED_TRACE(SDL_GetScancodeName(scancode));
+    const auto events =
+        TranslateKey(SdlKeyInput{true, scancode, SDL_GetKeyFromScancode(scancode), KMOD_LCTRL, {}});
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].kind, KeyKind::Break);
+    EXPECT_TRUE(events[0].pressed);
+    EXPECT_TRUE(events[0].ctrl);
+    EXPECT_FALSE(events[0].keystroke);
+    KeyboardState keyboard;
+    for (const KeyEvent& event : events) keyboard.Handle(event);
+    EXPECT_EQ(keyboard.requests.load(), kBreakRequest);
+    EXPECT_TRUE(keyboard.buffer.IsEmpty());
+  }
+}
+
+TEST(SdlKeys, CtrlF12SwitchesThePrinterAndTypesWhatCtrlPrtScTypes) {
+  KeyboardState keyboard;
+  for (const KeyEvent& event :
+       TranslateKey(SdlKeyInput{true, SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL, {}})) {
+    keyboard.Handle(event);
+  }
+  EXPECT_EQ(keyboard.requests.load(), kPrinterRequest);
+  EXPECT_EQ(keyboard.buffer.Take(), (Keystroke{0, 0x72}));
 }
 
 TEST(SdlKeys, TextOfSeveralCharactersTypesEachInTurn) {

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The real window, driven by real key events, shows pixel for pixel what the headless machine
 # computes: the closing dialogue, then the credit after "?"; another key ends the program with 0.
+# At scale 2 each pixel is a 2x2 block, drawn straight to the window and through each renderer.
 set -u
 veldrim=$1
 if ! command -v xvfb-run >/dev/null; then
@@ -27,48 +28,59 @@ fail() {
   exit 1
 }
 
-# The pictures to expect, as RGB through the palette.
+# The pictures to expect, as RGB through the palette, at each scale.
 for expected in "farewell 300:space" "credit 300:space,301:?"; do
   set -- $expected
   "$veldrim" --headless --clock 00:00:00.00 --keys "$2" --screenshot "$work/$1.png" \
     </dev/null >/dev/null || fail "headless run for $1"
-  convert "$work/$1.png" -depth 8 "rgb:$work/$1.rgb" || fail "convert $1"
+  for scale in 1 2; do
+    convert "$work/$1.png" -sample "$((scale * 100))%" -depth 8 "rgb:$work/$1-$scale.rgb" ||
+      fail "convert $1"
+  done
 done
 
 # Until the window shows the expected picture, capturing every 0.1 s for at most 30 s.
 wait_for_picture() {
-  local name=$1 tries=300
+  local name=$1-$scale tries=300
   while [ $tries -gt 0 ]; do
     if import -window "$window" -depth 8 "rgb:$work/shown.rgb" 2>/dev/null &&
       cmp -s "$work/shown.rgb" "$work/$name.rgb"; then
       return 0
     fi
-    kill -0 "$pid" 2>/dev/null || fail "veldrim ended before showing the $name screen"
+    kill -0 "$pid" 2>/dev/null || fail "$how: veldrim ended before showing the $name screen"
     sleep 0.1
     tries=$((tries - 1))
   done
-  convert -size 640x480 -depth 8 "rgb:$work/shown.rgb" "/tmp/veldrim-window-$name.png" 2>/dev/null
-  fail "the window never showed the $name screen (last capture: /tmp/veldrim-window-$name.png," \
+  convert -size "$((640 * scale))x$((480 * scale))" -depth 8 "rgb:$work/shown.rgb" \
+    "/tmp/veldrim-window-$name.png" 2>/dev/null
+  fail "$how: the window never showed the $name screen" \
+    "(last capture: /tmp/veldrim-window-$name.png," \
     "$(cmp -l "$work/shown.rgb" "$work/$name.rgb" 2>/dev/null | wc -l) bytes differ)"
 }
 
-"$veldrim" --scale 1 --clock 00:00:00.00 --turns 300 </dev/null >/dev/null 2>"$work/err" &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' | head -1)
-[ -n "$window" ] || fail "no window appeared"
-wait_for_picture farewell
-xdotool windowfocus --sync "$window" || fail "cannot focus the window"
-xdotool key --clearmodifiers question
-wait_for_picture credit
-xdotool key --clearmodifiers x
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+# Each run: the scale, and the renderer asked for ("" for the window's own choice).
+for run in "1 " "2 " "2 software" "2 opengl"; do
+  read -r scale renderer <<<"$run"
+  how="scale $scale${renderer:+, $renderer renderer}"
+  env ${renderer:+SDL_RENDER_DRIVER=$renderer} "$veldrim" --scale "$scale" --clock 00:00:00.00 --turns 300 \
+    </dev/null >/dev/null 2>"$work/err" &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' | head -1)
+  [ -n "$window" ] || fail "$how: no window appeared"
+  wait_for_picture farewell
+  xdotool windowfocus --sync "$window" || fail "$how: cannot focus the window"
+  xdotool key --clearmodifiers question
+  wait_for_picture credit
+  xdotool key --clearmodifiers x
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$how: veldrim still runs after the last key"
+  wait "$pid"
+  rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "$how: exit code $rc"
+  [ -s "$work/err" ] && fail "$how: unexpected output on standard error"
 done
-kill -0 "$pid" 2>/dev/null && fail "veldrim still runs after the last key"
-wait "$pid"
-rc=$?
-pid=
-[ $rc -eq 0 ] || fail "exit code $rc"
-[ -s "$work/err" ] && fail "unexpected output on standard error"
-echo "PASS: the window matched the headless screens and ended on the last key"
+echo "PASS: the window matched the headless screens at scales 1 and 2 and ended on the last key"
