@@ -17,7 +17,7 @@ void CreatePrevTables(PrevTables& tables) {
 
 void DrawBall(platform::Screen& screen, Single x, Single y, Single r, Single c,
               const runtime::UserBreakCheck& check) {
-  const int colour = static_cast<int>(runtime::RoundHalfEven(c));
+  const int colour = runtime::RoundSingleToInt(c);
   const Single eyeRise = 2.5f;
   const Single third = 3;
   const Single mouthAspect = 0.1f;

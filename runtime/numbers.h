@@ -92,7 +92,14 @@ inline std::int16_t RoundToInt16(Extended value,
 // 16-bit addition with its overflow test.
 inline std::int16_t AddInt16(std::int16_t a, std::int16_t b,
                              std::source_location where = std::source_location::current()) {
-  return StoreInt16(static_cast<Extended>(std::int32_t{a} + std::int32_t{b}), where);
+  // In whole numbers: it runs in every loop, where a round trip through the extended type would
+  // cost a change of the rounding mode each time.
+  const std::int32_t sum = std::int32_t{a} + std::int32_t{b};
+  if (sum < std::numeric_limits<std::int16_t>::min() ||
+      sum > std::numeric_limits<std::int16_t>::max()) [[unlikely]] {
+    Raise(kOverflow, where);
+  }
+  return static_cast<std::int16_t>(sum);
 }
 
 }  // namespace veldrim::runtime
