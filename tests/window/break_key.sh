@@ -5,16 +5,8 @@
 # Once more through a GPU renderer, whose texture takes the changes as the window surface does.
 set -u
 veldrim=$1
-if ! command -v xvfb-run >/dev/null; then
-  echo "SKIP: xvfb-run is not installed (Debian package xvfb)"
-  exit 77
-fi
-if [ -z "${VELDRIM_X_STARTED:-}" ]; then
-  VELDRIM_X_STARTED=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+x_tools="xdotool import convert"
+. "$(dirname "$0")/x_server.sh"
 
 work=$(mktemp -d)
 pid=

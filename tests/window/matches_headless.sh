@@ -4,16 +4,8 @@
 # At scale 2 each pixel is a 2x2 block, drawn straight to the window and through each renderer.
 set -u
 veldrim=$1
-if ! command -v xvfb-run >/dev/null; then
-  echo "SKIP: xvfb-run is not installed (Debian package xvfb)"
-  exit 77
-fi
-if [ -z "${VELDRIM_X_STARTED:-}" ]; then
-  VELDRIM_X_STARTED=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+x_tools="xdotool import convert"
+. "$(dirname "$0")/x_server.sh"
 
 work=$(mktemp -d)
 pid=

@@ -3,14 +3,8 @@
 # whose prompt in the window a key answers.
 set -u
 veldrim=$1
-if ! command -v xvfb-run >/dev/null; then
-  echo "SKIP: xvfb-run is not installed (Debian package xvfb)"
-  exit 77
-fi
-if [ -z "${VELDRIM_X_STARTED:-}" ]; then
-  VELDRIM_X_STARTED=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-command -v xdotool >/dev/null || { echo "FAIL: xdotool is not installed"; exit 1; }
+x_tools="xdotool"
+. "$(dirname "$0")/x_server.sh"
 pid=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
