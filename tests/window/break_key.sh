@@ -8,18 +8,7 @@ veldrim=$1
 x_tools="xdotool import convert"
 . "$(dirname "$0")/x_server.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/err" ] && sed 's/^/  veldrim: /' "$work/err"
-  exit 1
-}
+. "$(dirname "$0")/window_run.sh"
 
 # The text cells, from a headless break: "*Break*" in row 1, the prompt in row 2.
 regions="56x16+0+0 248x16+0+16"
@@ -75,15 +64,7 @@ for run in "ctrl+Pause " "ctrl+Scroll_Lock " "ctrl+Pause opengl"; do
   capture || fail "$run: cannot capture the window"
   cp "$work/shown.rgb" "$work/waiting.rgb"
   xdotool key --clearmodifiers k
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$run: veldrim still runs after the key"
-  wait "$pid"
-  rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "$run: exit code $rc"
+  expect_end "$run"
   [ -s "$work/err" ] && fail "$run: unexpected output on standard error"
   convert "$work/final.png" -depth 8 "rgb:$work/final.rgb" || fail "convert the final screen"
   if ! cmp -s "$work/waiting.rgb" "$work/final.rgb"; then

@@ -7,18 +7,7 @@ veldrim=$1
 x_tools="xdotool import convert"
 . "$(dirname "$0")/x_server.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/err" ] && sed 's/^/  veldrim: /' "$work/err"
-  exit 1
-}
+. "$(dirname "$0")/window_run.sh"
 
 # The pictures to expect, as RGB through the palette, at each scale.
 for expected in "farewell 300:space" "credit 300:space,301:?"; do
@@ -64,15 +53,7 @@ for run in "1 " "2 " "2 software" "2 opengl"; do
   xdotool key --clearmodifiers question
   wait_for_picture credit
   xdotool key --clearmodifiers x
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$how: veldrim still runs after the last key"
-  wait "$pid"
-  rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "$how: exit code $rc"
+  expect_end "$how"
   [ -s "$work/err" ] && fail "$how: unexpected output on standard error"
 done
 echo "PASS: the window matched the headless screens at scales 1 and 2 and ended on the last key"

@@ -8,18 +8,7 @@ veldrim=$1
 here=$(dirname "$0")
 x_tools="xdotool import convert python3"
 . "$(dirname "$0")/x_server.sh"
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/err" ] && sed 's/^/  veldrim: /' "$work/err"
-  exit 1
-}
+. "$(dirname "$0")/window_run.sh"
 
 # The farewell's cells, as a headless run draws them.
 farewell=168x16+0+0
@@ -48,15 +37,7 @@ done
 sleep 0.3 # the last clicks play out
 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 xdotool key --clearmodifiers x
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "veldrim still runs after the key"
-wait "$pid"
-rc=$?
-pid=
-[ $rc -eq 0 ] || fail "exit code $rc"
+expect_end
 # The disk driver announces itself; anything else is ours.
 grep -v -e 'using the SDL disk i/o audio driver' -e 'Writing to file' "$work/err" >"$work/rest"
 [ -s "$work/rest" ] && fail "unexpected output on standard error: $(head -1 "$work/rest")"
