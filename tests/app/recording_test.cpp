@@ -19,11 +19,9 @@ namespace {
 using testing::ReadFile;
 using testing::TempPath;
 
+// A run with both standard streams on the null device, which counts as the console.
 int Veldrim(const std::string& arguments) {
-  const std::string command =
-      std::string(VELDRIM_BINARY) + " " + arguments + " < /dev/null > /dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testing::Veldrim(arguments, "< /dev/null", true).exitCode;
 }
 
 long StateValue(const std::string& state, const std::string& name) {

@@ -2,6 +2,7 @@
 // Runs the program on the headless machine with chosen standard streams and a key script.
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +30,25 @@ inline std::string ReadFile(const std::string& path) {
 
 inline void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Result {
+  int exitCode;
+  std::string out, err;
+};
+
+// Runs the program; standard output goes to a file unless `console`, when it is the null device,
+// which counts as the console.
+inline Result Veldrim(const std::string& arguments, const std::string& input = "< /dev/null",
+                      bool console = false) {
+  const std::string out = TempPath("stdout"), err = TempPath("stderr");
+  const std::string command = std::string(VELDRIM_BINARY) + " " + arguments + " " + input + " > " +
+                              (console ? "/dev/null" : out) + " 2> " + err;
+  const int status = std::system(command.c_str());
+  Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return result;
 }
 
 struct HeadlessRun {

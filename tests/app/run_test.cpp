@@ -17,26 +17,9 @@ namespace {
 using testing::Png;
 using testing::ReadFile;
 using testing::ReadPng;
+using testing::Result;
 using testing::TempPath;
-
-struct Result {
-  int exitCode;
-  std::string out, err;
-};
-
-// Runs the program; standard output goes to a file unless `console`, when it is the null device,
-// which counts as the console.
-Result Veldrim(const std::string& arguments, const std::string& input = "< /dev/null",
-               bool console = false) {
-  const std::string out = TempPath("stdout"), err = TempPath("stderr");
-  const std::string command = std::string(VELDRIM_BINARY) + " " + arguments + " " + input + " > " +
-                              (console ? "/dev/null" : out) + " 2> " + err;
-  const int status = std::system(command.c_str());
-  Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return result;
-}
+using testing::Veldrim;
 
 TEST(HeadlessRun, FixedClockAndTurnsMatchTheStoredStateAndScreen) {
   const std::string state = TempPath("state"), shot = TempPath("shot.png");

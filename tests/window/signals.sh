@@ -5,26 +5,13 @@ set -u
 veldrim=$1
 x_tools="xdotool"
 . "$(dirname "$0")/x_server.sh"
-pid=
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/window_run.sh"
 
 start() {
   "$veldrim" --scale 1 --clock 00:00:00.00 </dev/null >/dev/null 2>/dev/null &
   pid=$!
   window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' | head -1)
   [ -n "$window" ] || fail "no window appeared"
-}
-expect_end() {
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$1: still running"
-  wait "$pid"
-  local rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "$1: exit code $rc"
 }
 
 for signal in TERM HUP; do
