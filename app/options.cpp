@@ -16,13 +16,13 @@ std::string KeysHelp() {
   return "Scripted key presses: comma-separated TURN:KEY items, e.g. 500:a,501:? ; each reaches "
          "the keyboard just before the key poll of turn TURN, in the order given; when the "
          "program waits for a key, the next item reaches it then, whatever its turn. KEY is " +
-         std::string(platform::KeyScriptNames()) + ".";
+         std::string(host::KeyScriptNames()) + ".";
 }
 
 std::string SpeedHelp() {
   return "The emulated machine's speed: N turns of the animation a second, or max for as fast as "
          "this machine goes; the window runs at " +
-         std::to_string(platform::kDefaultTurnsPerSecond) +
+         std::to_string(machine::kDefaultTurnsPerSecond) +
          " unless told, --headless unpaced unless told";
 }
 
@@ -132,12 +132,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   }
 
   if (!clockText.empty() || cli.count("--clock") > 0) {
-    options.clock = platform::ParseTimeOfDay(clockText);
+    options.clock = machine::ParseTimeOfDay(clockText);
     if (!options.clock) return fail("--clock: '" + clockText + "' is not a time HH:MM:SS.hh");
   }
   if (!speedText.empty()) {
     if (speedText == "max") {
-      options.speed = platform::Pace::Max();
+      options.speed = host::Pace::Max();
     } else {
       int turnsPerSecond = 0;
       const auto [end, fault] =
@@ -146,18 +146,18 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
           turnsPerSecond < 1) {
         return fail("--speed: '" + speedText + "' is neither a whole number of 1 or more nor max");
       }
-      options.speed = platform::Pace{turnsPerSecond, false};
+      options.speed = host::Pace{turnsPerSecond, false};
     }
   } else if (cli.count("--speed") > 0) {
     return fail("--speed: '' is neither a whole number of 1 or more nor max");
   }
   std::string error;
-  if (!keysText.empty() && !platform::ParseKeyScript(keysText, options.keys, error)) {
+  if (!keysText.empty() && !host::ParseKeyScript(keysText, options.keys, error)) {
     return fail("--keys: " + error);
   }
   if (turnsOption->count() > 0) {
     options.turns = turns;
-    platform::AddKeyAtTurn(options.keys, turns, "space");
+    host::AddKeyAtTurn(options.keys, turns, "space");
   }
   return parsed;
 }

@@ -17,18 +17,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/headless_speaker.h"
-#include "platform/sdl_speaker.h"
-#include "platform/speaker_synth.h"
-#include "platform/tone_engine.h"
+#include "host/headless/headless_speaker.h"
+#include "host/sdl/sdl_speaker.h"
+#include "machine/speaker/speaker_synth.h"
+#include "machine/speaker/tone_engine.h"
 
 namespace {
 
-using namespace veldrim::platform;
+using namespace veldrim::machine;
+using namespace veldrim::host;
 
 const ToneRequest kClick = MakeToneRequest(4000, 0.03f);
 veldrim::runtime::RequestWord noRequests{0};
-const veldrim::runtime::UserBreakCheck noCheck{noRequests, [](void*) {}, nullptr};
+const veldrim::runtime::BreakCheck noCheck{noRequests, [](void*) {}, nullptr};
 
 // A headless turn with no click, and with a click every turn (faster than clicks play, so most
 // requests wait on virtual time), with and without an audio file.

@@ -18,7 +18,7 @@ void CreateBallTable(World& world) {
   for (std::int16_t i = 0; i <= ballCount; ++i) world.balls(i) = Ball{};
 }
 
-void BuildScene(World& world, const runtime::UserBreakCheck& check) {
+void BuildScene(World& world, const runtime::BreakCheck& check) {
   BallTable& balls = world.balls;
   Random& random = world.random;
   Single speed = 0;

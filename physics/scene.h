@@ -1,7 +1,7 @@
 #pragma once
 
 #include "physics/world.h"
-#include "runtime/user_break.h"
+#include "runtime/break_check.h"
 
 namespace veldrim::physics {
 
@@ -17,6 +17,6 @@ void CreateBallTable(World& world);
 
 // Gives every ball its radius, mass, velocity and colour, then its starting place in rows. Leaves
 // `current` at ballCount + 1.
-void BuildScene(World& world, const runtime::UserBreakCheck& check);
+void BuildScene(World& world, const runtime::BreakCheck& check);
 
 }  // namespace veldrim::physics
