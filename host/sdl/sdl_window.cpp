@@ -133,7 +133,7 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::ReportStats() const {
-  const auto PerUpload = [this](std::int64_t count) {
+  const auto perUpload = [this](std::int64_t count) {
     return uploads_ > 0 ? static_cast<double>(count) / static_cast<double>(uploads_) : 0.0;
   };
   using Ms = std::chrono::duration<double, std::milli>;
@@ -144,8 +144,8 @@ void SdlWindow::ReportStats() const {
                "pixels (%.0f read) on average, first frame %.1f ms after start\n",
                static_cast<long long>(frames_), windowSeconds,
                windowSeconds > 0 ? static_cast<double>(frames_) / windowSeconds : 0.0,
-               static_cast<long long>(uploads_), PerUpload(changes_.sentPixels()),
-               PerUpload(changes_.readPixels()), firstFrameMs);
+               static_cast<long long>(uploads_), perUpload(changes_.sentPixels()),
+               perUpload(changes_.readPixels()), firstFrameMs);
 }
 
 }  // namespace veldrim::host

@@ -54,7 +54,7 @@ class DiskDevice : public ::testing::Test {
 
 TEST_F(DiskDevice, PlaysEachClickAtItsPitchAndLength) {
   SdlSpeaker speaker({.bufferMs = 5});
-  ASSERT_TRUE(speaker.hasDevice()) << speaker.deviceProblem();
+  ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
   EXPECT_EQ(speaker.bufferFrames(), 240);
   Checks checks;
   for (int click = 0; click < 5; ++click) {
@@ -77,7 +77,7 @@ TEST_F(DiskDevice, PlaysEachClickAtItsPitchAndLength) {
 
 TEST_F(DiskDevice, ABurstWaitsOnTheDeviceClockAndPlaysBackToBack) {
   SdlSpeaker speaker({.bufferMs = 2});
-  ASSERT_TRUE(speaker.hasDevice()) << speaker.deviceProblem();
+  ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
   Checks checks;
   for (int click = 0; click < 6; ++click) speaker.Sound(kClick, checks.check);
   EXPECT_GE(checks.calls, 1);  // the fourth and later waited, checking meanwhile
@@ -94,12 +94,12 @@ TEST_F(DiskDevice, ABurstWaitsOnTheDeviceClockAndPlaysBackToBack) {
 
 TEST_F(DiskDevice, SilenceStopsTheQueueAndGivesTheDeviceBack) {
   SdlSpeaker speaker({.bufferMs = 5});
-  ASSERT_TRUE(speaker.hasDevice()) << speaker.deviceProblem();
+  ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
   Checks checks;
   speaker.Sound({60000, 298}, checks.check);  // far longer than the test
   std::this_thread::sleep_for(20ms);
   speaker.Silence();
-  EXPECT_FALSE(speaker.hasDevice());
+  EXPECT_FALSE(speaker.HasDevice());
   const std::vector<float> played = Played();
   ASSERT_GT(played.size(), 480u);
   // It ends in silence, so closing the device does not pop.
@@ -108,7 +108,7 @@ TEST_F(DiskDevice, SilenceStopsTheQueueAndGivesTheDeviceBack) {
   }
   // A second speaker can open the device again.
   SdlSpeaker again({.bufferMs = 5});
-  EXPECT_TRUE(again.hasDevice()) << again.deviceProblem();
+  EXPECT_TRUE(again.HasDevice()) << again.deviceProblem();
 }
 
 TEST(SdlSpeaker, WithoutADeviceTheQueueDrainsOnRealTime) {
@@ -126,7 +126,7 @@ TEST(SdlSpeaker, WithoutADeviceTheQueueDrainsOnRealTime) {
     setenv("SDL_AUDIODRIVER", c.driver, 1);
     setenv("SDL_DISKAUDIOFILE", "/nonexistent-dir/never.raw", 1);
     SdlSpeaker speaker({.mute = c.mute});
-    EXPECT_FALSE(speaker.hasDevice());
+    EXPECT_FALSE(speaker.HasDevice());
     EXPECT_EQ(speaker.deviceProblem().empty(), !c.problem) << speaker.deviceProblem();
     Checks checks;
     const auto start = std::chrono::steady_clock::now();
