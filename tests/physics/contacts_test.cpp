@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/doubles.h"
 #include "tests/support/test_util.h"
 
 namespace veldrim::physics {

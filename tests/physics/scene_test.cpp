@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "tests/support/doubles.h"
 #include "tests/support/test_util.h"
 
 namespace veldrim::physics {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/doubles.h"
 #include "tests/support/synth_click_meter.h"
 
 namespace veldrim::host {
@@ -21,12 +22,6 @@ using namespace std::chrono_literals;
 
 const machine::ToneRequest kClick = machine::MakeToneRequest(4000, 0.03f);
 const double kClickMs = 1000.0 * machine::kUnitTimerCounts / machine::kTimerHz;
-
-struct Checks {
-  runtime::RequestWord pending{1};
-  int calls = 0;
-  runtime::BreakCheck check{pending, [](void* self) { ++static_cast<Checks*>(self)->calls; }, this};
-};
 
 // SDL's disk driver: the device's output goes to a file of raw samples, in real time.
 class DiskDevice : public ::testing::Test {
@@ -56,7 +51,7 @@ TEST_F(DiskDevice, PlaysEachClickAtItsPitchAndLength) {
   SdlSpeaker speaker({.bufferMs = 5});
   ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
   EXPECT_EQ(speaker.bufferFrames(), 240);
-  Checks checks;
+  testing::CountingCheck checks;
   for (int click = 0; click < 5; ++click) {
     speaker.Sound(kClick, checks.check);
     std::this_thread::sleep_for(30ms);  // room for a late callback under load
@@ -78,7 +73,7 @@ TEST_F(DiskDevice, PlaysEachClickAtItsPitchAndLength) {
 TEST_F(DiskDevice, ABurstWaitsOnTheDeviceClockAndPlaysBackToBack) {
   SdlSpeaker speaker({.bufferMs = 2});
   ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
-  Checks checks;
+  testing::CountingCheck checks;
   for (int click = 0; click < 6; ++click) speaker.Sound(kClick, checks.check);
   EXPECT_GE(checks.calls, 1);  // the fourth and later waited, checking meanwhile
   std::this_thread::sleep_for(40ms);
@@ -95,7 +90,7 @@ TEST_F(DiskDevice, ABurstWaitsOnTheDeviceClockAndPlaysBackToBack) {
 TEST_F(DiskDevice, SilenceStopsTheQueueAndGivesTheDeviceBack) {
   SdlSpeaker speaker({.bufferMs = 5});
   ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
-  Checks checks;
+  testing::CountingCheck checks;
   speaker.Sound({60000, 298}, checks.check);  // far longer than the test
   std::this_thread::sleep_for(20ms);
   speaker.Silence();
@@ -128,14 +123,14 @@ TEST(SdlSpeaker, WithoutADeviceTheQueueDrainsOnRealTime) {
     SdlSpeaker speaker({.mute = c.mute});
     EXPECT_FALSE(speaker.HasDevice());
     EXPECT_EQ(speaker.deviceProblem().empty(), !c.problem) << speaker.deviceProblem();
-    Checks checks;
+    testing::CountingCheck checks;
     const auto start = std::chrono::steady_clock::now();
     for (int click = 0; click < 6; ++click) speaker.Sound(kClick, checks.check);
     // Three clicks had to play before the sixth could be queued.
     EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * 1ms);
     EXPECT_GE(checks.calls, 1);
     std::this_thread::sleep_for(20ms);
-    Checks idle;
+    testing::CountingCheck idle;
     speaker.Sound(kClick, idle.check);      // moves the queue on to now
     EXPECT_GE(speaker.clicksSounded(), 6);  // the seventh begins at the next unit
     EXPECT_LE(speaker.clicksSounded(), 7);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/doubles.h"
+
 namespace veldrim::machine {
 namespace {
 
@@ -42,13 +44,6 @@ class FakeClock final : public ToneClock {
 
  private:
   std::int64_t step_;
-};
-
-struct CheckCounter {
-  runtime::RequestWord pending{1};  // always set, so every check reaches the action
-  int calls = 0;
-  runtime::BreakCheck check{pending, [](void* self) { ++static_cast<CheckCounter*>(self)->calls; },
-                            this};
 };
 
 struct Request {
@@ -129,7 +124,7 @@ TEST(ToneEngine, RequestsWaitExactlyWhileTheQueueIsFull) {
       for (const Request& r : c.requests) {
         clock.now = std::max(clock.now, r.atCounts);
         const std::int64_t askedAt = clock.now;
-        CheckCounter counter;
+        testing::CountingCheck counter;
         engine.Sound({r.units, r.divisor}, counter.check, clock);
         EXPECT_EQ(clock.now, r.returnsAt);
         // The check runs while (and only while) the request waits.
