@@ -80,7 +80,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   auto* statsOption = cli.add_flag(
       "--stats", options.stats,
       "As the program ends, write the window's figures (frames shown, their rate, texture "
-      "uploads, the time to the first frame) to standard error");
+      "uploads, the time to the first frame, a sound device that could not be opened) to "
+      "standard error");
   cli.add_option("--audio", options.audioPath,
                  "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
       ->type_name("FILE.wav")
