@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/sdl_keys.h"
+#include "platform/sdl_x_errors.h"
 
 namespace veldrim::platform {
 
@@ -300,6 +301,7 @@ bool SdlMachine::OpenWindow() {
       std::fprintf(stderr, "veldrim: no display to open a window on (no X server or Wayland)\n");
       return false;
     }
+    KeepXErrorsFromEndingTheProgram();
     videoStarted_ = true;
   }
   int display = options_.display;

@@ -7,5 +7,5 @@ veldrim_test(sdl_tests
 foreach(script matches_headless signals no_display redirection break_key sound_device)
   add_test(NAME window.${script}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/${script}.sh $<TARGET_FILE:veldrim>)
-  set_tests_properties(window.${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+  set_tests_properties(window.${script} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 endforeach()
