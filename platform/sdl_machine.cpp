@@ -32,8 +32,11 @@ void WidenRow(const std::uint8_t* from, int count, const std::array<std::uint32_
   }
 }
 
-// Wakes the hardware's event wait for a call from the program.
-constexpr Sint32 kWakeCode = 0x76656C64;
+// How long the hardware's event wait runs at most before it looks for a call from the program. The
+// program does not wake the wait through SDL's event queue: on X that sends an event to the window
+// from the program's thread, which can reach the server after the hardware destroyed the window,
+// and the error it draws is fatal once SDL shuts down.
+constexpr int kCallLookMs = 4;
 
 // The largest whole factor at which the picture fits `width` x `height` pixels, at least 1.
 int FittingFactor(int width, int height) {
@@ -112,8 +115,8 @@ int SdlMachine::Run(const std::function<int()>& program) {
       std::lock_guard lock(mutex_);
       programEnded_ = true;
     }
+    callWaiting_.store(true, std::memory_order_release);
     hardwareWake_.notify_one();
-    WakeHardware();
   });
   Serve();
   programThread.join();
@@ -185,19 +188,10 @@ bool SdlMachine::CallHardware(Call call) {
   std::unique_lock lock(mutex_);
   pendingCall_ = call;
   callAnswered_ = false;
+  callWaiting_.store(true, std::memory_order_release);
   hardwareWake_.notify_one();
-  // The window's state changes only through these calls, so it cannot change under this wake.
-  WakeHardware();
   callDone_.wait(lock, [this] { return callAnswered_; });
   return callResult_;
-}
-
-void SdlMachine::WakeHardware() {
-  if (!windowOpen_.load(std::memory_order_acquire)) return;
-  SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  event.user.code = kWakeCode;
-  SDL_PushEvent(&event);
 }
 
 void SdlMachine::WaitForKeyEvent(const std::function<bool()>& ready) {
@@ -231,6 +225,7 @@ void SdlMachine::Serve() {
         hardwareWake_.wait(lock, [this] { return pendingCall_ != Call::None || programEnded_; });
       }
       call = std::exchange(pendingCall_, Call::None);
+      callWaiting_.store(false, std::memory_order_relaxed);
       if (call == Call::None && programEnded_) return;
     }
     if (call != Call::None) {
@@ -254,18 +249,18 @@ void SdlMachine::Serve() {
 
 void SdlMachine::RunFrame() {
   // Events until the frame is due; a call from the program cuts the wait short.
-  wakeSeen_ = false;
   for (;;) {
+    if (callWaiting_.load(std::memory_order_acquire)) return;
     const auto now = SteadyClock::now();
     if (now >= nextFrame_) break;
     const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(nextFrame_ - now).count();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(waitMs, 1))) == 0) {
+    if (SDL_WaitEventTimeout(
+            &event, static_cast<int>(std::clamp<std::int64_t>(waitMs, 1, kCallLookMs))) == 0) {
       continue;
     }
     HandleEvent(event);
     while (SDL_PollEvent(&event) != 0) HandleEvent(event);
-    if (wakeSeen_) return;
   }
   const auto before = SteadyClock::now();
   Present();
@@ -618,9 +613,6 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       // Text with no press of its own: an input method or a compose sequence typed it.
       HandleKeyEvents(TranslateText(event.text.text, SDL_GetModState()));
-      break;
-    case SDL_USEREVENT:
-      if (event.user.code == kWakeCode) wakeSeen_ = true;
       break;
     default:
       break;

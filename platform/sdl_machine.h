@@ -75,7 +75,6 @@ class SdlMachine final : public Machine {
 
   // The program's side.
   bool CallHardware(Call call);
-  void WakeHardware();
   void WaitForKeyEvent(const std::function<bool()>& ready);
 
   // The hardware's side, on the main thread.
@@ -113,6 +112,7 @@ class SdlMachine final : public Machine {
   std::condition_variable callDone_;      // the hardware's answer, for the program
   std::condition_variable keyEvent_;      // a key event or the quit, for the program
   Call pendingCall_ = Call::None;
+  std::atomic<bool> callWaiting_{false};  // a call is pending: the hardware's event wait ends
   bool callResult_ = false;
   bool callAnswered_ = false;
   bool programEnded_ = false;
@@ -124,7 +124,6 @@ class SdlMachine final : public Machine {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool videoStarted_ = false;
-  bool wakeSeen_ = false;
   std::uint32_t shownVersion_ = 0;
   bool wholeUploadDue_ = true;
   std::unique_ptr<Picture> shown_;  // the screen as last read, and sent once areas_ are

@@ -26,6 +26,7 @@ start_x_server() {
   local cookie
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   # The server takes every cookie in its file whatever display the entry names.
+  : >"$x_dir/auth"
   xauth -q -f "$x_dir/auth" add :0 . "$cookie" || return 1
   Xvfb -displayfd 3 -screen 0 "${x_screen:-1280x1024x24}" -nolisten tcp -auth "$x_dir/auth" \
     3>"$x_dir/display" >"$x_dir/log" 2>&1 &
