@@ -284,6 +284,7 @@ bool SdlMachine::OpenWindow() {
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    KeepXErrorsFromEndingTheProgram();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "veldrim: no display to open a window on (no X server or Wayland): %s\n",
                    SDL_GetError());

@@ -33,13 +33,11 @@ int OnXError(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void KeepXErrorsFromEndingTheProgram() {
-  // The X library SDL loaded, if it loaded one: asked for without loading it again.
-  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (library == nullptr) return;
+  // The X library that SDL loads for an X display, loaded here first if need be and kept loaded.
+  void* library = dlopen("libX11.so.6", RTLD_LAZY);
+  if (library == nullptr) return;  // no X on this system: nothing to keep
   const auto set = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetErrorHandler"));
   getErrorText = reinterpret_cast<GetErrorText>(dlsym(library, "XGetErrorText"));
-  // SDL swaps in handlers of its own around a few calls and puts back whatever it found, so this
-  // one stays in force from now on. The library stays loaded as long as SDL uses it.
   if (set != nullptr) set(&OnXError);
 }
 
