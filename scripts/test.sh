@@ -41,8 +41,10 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELDRIM_FUZZ=ON
 ninja -C build/fuzz user_break_fuzz >/dev/null
 (cd build/fuzz && ctest --output-on-failure -R Fuzz)
 echo "== the threaded machine under ThreadSanitizer"
-# The keyboard handler and the presenter run on threads of their own; these tests drive them.
-CTEST_ARGS="-L threaded|window|sound-device" TSAN_OPTIONS=halt_on_error=1 \
+# The keyboard handler and the presenter run on threads of their own; these tests drive them. What
+# the desktop's libraries do among their own threads is suppressed (tests/tsan.supp), nothing of ours.
+CTEST_ARGS="-L threaded|window|sound-device" \
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
   run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIM_SANITIZE=thread \
   -DVELDRIM_BENCH=OFF
 # Installing the package changes the machine, so it runs in CI (or when asked for).

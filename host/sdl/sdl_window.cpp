@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/report.h"
+#include "host/sdl/sdl_x_errors.h"
 
 namespace veldrim::host {
 
@@ -42,10 +43,12 @@ bool SdlWindow::Open() {
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    KeepXErrorsFromEndingTheProgram();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       ReportFailure(kNoDisplay, SDL_GetError());
       return false;
     }
+    KeepXErrorsFromEndingTheProgram();
     // Drivers that draw to no screen count as no display unless asked for by name.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {

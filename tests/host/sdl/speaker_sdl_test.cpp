@@ -23,6 +23,19 @@ using namespace std::chrono_literals;
 const machine::ToneRequest kClick = machine::MakeToneRequest(4000, 0.03f);
 const double kClickMs = 1000.0 * machine::kUnitTimerCounts / machine::kTimerHz;
 
+// Waits until the device has been given `frames` samples in all, for at most 10 s. On a busy
+// machine the callbacks come late, and what a test needs is the device's time to have passed.
+void AwaitRendered(const SdlSpeaker& speaker, std::int64_t frames) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (speaker.renderedFrames() < frames) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the device was given " << speaker.renderedFrames() << " of " << frames << " samples";
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+constexpr std::int64_t kFramesPerMs = 48;
+
 // SDL's disk driver: the device's output goes to a file of raw samples, in real time.
 class DiskDevice : public ::testing::Test {
  protected:
@@ -52,11 +65,13 @@ TEST_F(DiskDevice, PlaysEachClickAtItsPitchAndLength) {
   ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
   EXPECT_EQ(speaker.bufferFrames(), 240);
   testing::CountingCheck checks;
+  // 30 ms of the device's time after each click keeps them apart however late its callbacks are.
   for (int click = 0; click < 5; ++click) {
+    const std::int64_t before = speaker.renderedFrames();
     speaker.Sound(kClick, checks.check);
-    std::this_thread::sleep_for(30ms);  // room for a late callback under load
+    AwaitRendered(speaker, before + 30 * kFramesPerMs);
   }
-  std::this_thread::sleep_for(30ms);
+  AwaitRendered(speaker, speaker.renderedFrames() + 30 * kFramesPerMs);
   speaker.Silence();
   EXPECT_EQ(checks.calls, 0);
   EXPECT_EQ(speaker.clicksSounded(), 5);
@@ -76,7 +91,7 @@ TEST_F(DiskDevice, ABurstWaitsOnTheDeviceClockAndPlaysBackToBack) {
   testing::CountingCheck checks;
   for (int click = 0; click < 6; ++click) speaker.Sound(kClick, checks.check);
   EXPECT_GE(checks.calls, 1);  // the fourth and later waited, checking meanwhile
-  std::this_thread::sleep_for(40ms);
+  AwaitRendered(speaker, speaker.renderedFrames() + 40 * kFramesPerMs);
   speaker.Silence();
   EXPECT_EQ(speaker.clicksSounded(), 6);
 
@@ -91,8 +106,9 @@ TEST_F(DiskDevice, SilenceStopsTheQueueAndGivesTheDeviceBack) {
   SdlSpeaker speaker({.bufferMs = 5});
   ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
   testing::CountingCheck checks;
+  const std::int64_t before = speaker.renderedFrames();
   speaker.Sound({60000, 298}, checks.check);  // far longer than the test
-  std::this_thread::sleep_for(20ms);
+  AwaitRendered(speaker, before + 20 * kFramesPerMs);
   speaker.Silence();
   EXPECT_FALSE(speaker.HasDevice());
   const std::vector<float> played = Played();
