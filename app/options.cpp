@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/option_number.h"
+#include "capture/output_file.h"
 #include "host/report.h"
 
 namespace veldrim::app {
@@ -154,12 +155,31 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                  "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
                  "missing; without it the copy goes nowhere")
       ->type_name("FILE");
+  cli.add_option("--redirect-input", options.redirectInputPath,
+                 "Take FILE as the program's redirected standard input: each key poll reads its "
+                 "next character when one is there (a pipe with nothing in it yet is no key), a "
+                 "key read waits for one, and the end of FILE ends the program; the keyboard and "
+                 "--keys then only break, pause and switch the printer copy")
+      ->type_name("FILE");
+  cli.add_option("--redirect-output", options.redirectOutputPath,
+                 "Take FILE (created, or emptied) as the program's redirected standard output: "
+                 "the closing text and any error report go there as lines, not to the screen")
+      ->type_name("FILE");
   cli.footer(
       "Keys in the window are those of the PC: Ctrl+Break (the Pause key; Ctrl+ScrollLock counts "
       "as Ctrl+Break, for keyboards without one) breaks into the program, Ctrl+NumLock pauses it "
       "until another key, Ctrl+PrtSc (or Ctrl+F12, which desktops leave alone) switches the "
-      "printer copy. Closing the window, SIGTERM or SIGHUP end the program at once; SIGINT "
-      "(Ctrl+C in the terminal) is a break.");
+      "printer copy. Closing the window, SIGTERM or SIGHUP end the program at once, its files "
+      "written; SIGINT (Ctrl+C in the terminal) is a break; the same holds headless.\n\n"
+      "Standard streams: a headless run is the same whatever its standard input and output are "
+      "wired to (its keys come from --keys, its text goes to its screen) unless --redirect-input "
+      "or --redirect-output name files. In the window without them, a standard input or output "
+      "that is a file or a pipe is redirected: keys are read from it, text is written to it, and "
+      "the prompt after a break is left out.\n\n"
+      "Files: --state, --screenshot, --record and --audio are written beside their target and "
+      "put in its place only when whole, so an old file is kept or replaced by a complete one; a "
+      "device or FIFO is written in place. A file that cannot be written is said on standard "
+      "error and the exit code is 1; a bad path fails before the first turn.");
 
   // One line for any fault, whatever the parser's own message looked like.
   auto fail = [&](std::string reason) {
@@ -208,6 +228,30 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
   } else if (cli.count("--audio") > 0) {
     return fail("--audio needs --headless (the window plays its sound on the sound device)");
+  }
+
+  // Every file the run writes or reads: each must be named, and no file twice.
+  const std::array<std::pair<std::string_view, const std::string*>, 7> files{{
+      {"--state", &options.statePath},
+      {"--screenshot", &options.screenshotPath},
+      {"--record", &options.recordPath},
+      {"--audio", &options.audioPath},
+      {"--printer", &options.printerPath},
+      {"--redirect-output", &options.redirectOutputPath},
+      {"--redirect-input", &options.redirectInputPath},
+  }};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& [name, path] = files[i];
+    if (cli.count(std::string(name)) == 0) continue;
+    if (path->empty()) return fail(std::string(name) + " needs a file name");
+    for (std::size_t j = 0; j < i; ++j) {
+      const auto& [otherName, otherPath] = files[j];
+      if (cli.count(std::string(otherName)) > 0 && capture::IsSameFile(*path, *otherPath) &&
+          !capture::IsSameFile(*path, "/dev/null")) {
+        return fail(std::string(otherName) + " and " + std::string(name) + " name the same file '" +
+                    *path + "'");
+      }
+    }
   }
 
   if (cli.count("--clock") > 0) {

@@ -33,6 +33,10 @@ struct Options {
   // Copies and recordings.
   std::string recordPath;   // an animated GIF of the run
   std::string printerPath;  // where the printer copy goes; empty: nowhere
+  // The program's standard streams: in a headless run the console unless these name files; in the
+  // window the real streams unless these name files.
+  std::string redirectInputPath;
+  std::string redirectOutputPath;
 };
 
 struct ParsedOptions {

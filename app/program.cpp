@@ -170,14 +170,18 @@ void Program::WriteStandardOutput(std::string_view text) {
   }
 }
 
-KeyText Program::ReadStandardInput() {
-  const int c = machine_.console().ReadInputChar();
+KeyText Program::StandardInputKey(int c) {
+  if (c == machine::Console::kNotReady) return KeyText{};
   if (c < 0) throw Stop{false};  // its end ends the program, without the prompt
   return KeyText{1, {static_cast<char>(c), 0}};
 }
 
 KeyText Program::PollKey() {
-  if (!machine_.console().InputIsConsole()) return ReadStandardInput();
+  if (!machine_.console().InputIsConsole()) {
+    // The turn's work is the same whatever the input; a pipe with nothing in it yet is no key.
+    machine_.RunTurnWork();
+    return StandardInputKey(machine_.console().PollInputChar());
+  }
   const auto keystroke = machine_.PollKeystroke();
   if (!keystroke) return KeyText{};
   if (keystroke->IsExtended()) return KeyText{2, {0, static_cast<char>(keystroke->scanCode)}};
@@ -185,7 +189,9 @@ KeyText Program::PollKey() {
 }
 
 KeyText Program::ReadKey() {
-  if (!machine_.console().InputIsConsole()) return ReadStandardInput();
+  if (!machine_.console().InputIsConsole()) {
+    return StandardInputKey(machine_.console().ReadInputChar());
+  }
   const auto keystroke = machine_.WaitKeystroke();
   if (!keystroke) throw Stop{false};
   // An extended key gives the character 0; its scan code is dropped.

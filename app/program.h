@@ -69,7 +69,8 @@ class Program {
   void WriteStandardOutput(std::string_view text);
   KeyText PollKey();
   KeyText ReadKey();
-  KeyText ReadStandardInput();
+  // A character of the standard input as a key; nothing for none yet; its end stops the program.
+  KeyText StandardInputKey(int c);
 
   machine::Machine& machine_;
   machine::Printer* printer_;

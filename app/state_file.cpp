@@ -35,14 +35,22 @@ std::string StateText(const Program& program) {
   return text;
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), &std::fclose);
-  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-      std::fflush(file.get()) != 0) {
-    error = path + ": " + std::strerror(errno);
+bool WriteTextFile(capture::OutputFile& file, const std::string& text, std::string& error) {
+  std::FILE* stream = file.OpenStream(error);
+  if (stream == nullptr) {
+    file.Abandon();
     return false;
   }
-  return true;
+  errno = 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
+  const int code = errno;
+  if (std::fclose(stream) != 0 || !written) {
+    error = file.path() + ": " + std::strerror(code != 0 ? code : errno);
+    file.Abandon();
+    return false;
+  }
+  return file.Commit(error);
 }
 
 }  // namespace veldrim::app

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "capture/output_file.h"
 
 namespace veldrim::app {
 
@@ -10,6 +11,7 @@ namespace veldrim::app {
 // each ball with its reals in the shortest form that reads back to the same single.
 std::string StateText(const Program& program);
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error);
+// Writes the text whole, or leaves the file as it was and says why in `error`.
+bool WriteTextFile(capture::OutputFile& file, const std::string& text, std::string& error);
 
 }  // namespace veldrim::app

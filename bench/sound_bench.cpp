@@ -36,7 +36,9 @@ const veldrim::runtime::BreakCheck kNoCheck{noRequests, [](void*) {}, nullptr};
 void BM_HeadlessTurn(benchmark::State& state) {
   const bool click = state.range(0) != 0;
   const bool audio = state.range(1) != 0;
-  HeadlessSpeaker speaker({.audioPath = audio ? "/dev/null" : ""});
+  HeadlessSpeaker::Settings settings;
+  settings.audioPath = audio ? "/dev/null" : "";
+  HeadlessSpeaker speaker(std::move(settings));
   for (auto _ : state) {
     if (click) speaker.Sound(kClick, kNoCheck);
     speaker.AdvanceTurn();

@@ -122,12 +122,17 @@ struct GifRecorder::Encoder {
 
 std::unique_ptr<GifRecorder> GifRecorder::Create(const std::string& path,
                                                  std::int64_t turnsPerFrame, std::string& error) {
-  // Opened here rather than by the library, so that the file gets the user's usual permissions.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return nullptr;
-  }
+  OutputFile file(path);
+  if (!file.Prepare(error)) return nullptr;
+  return Create(std::move(file), turnsPerFrame, error);
+}
+
+std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t turnsPerFrame,
+                                                 std::string& error) {
+  const std::string path = output.path();
+  // The library closes the descriptor it is given; the output keeps its own.
+  const int fd = output.OpenDescriptor(error);
+  if (fd < 0) return nullptr;
   int status = 0;
   GifFileType* file = EGifOpenFileHandle(fd, &status);
   if (!file) {
@@ -159,13 +164,15 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(const std::string& path,
   encoder->file = file;
   encoder->pixels.reserve(machine::kScreenPixels);
   encoder->alternatives.reserve(machine::kScreenPixels);
-  return std::unique_ptr<GifRecorder>(new GifRecorder(std::move(encoder), path, turnsPerFrame));
+  return std::unique_ptr<GifRecorder>(
+      new GifRecorder(std::move(encoder), std::move(output), turnsPerFrame));
 }
 
-GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, std::string path,
+GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
                          std::int64_t turnsPerFrame)
     : encoder_(std::move(encoder)),
-      path_(std::move(path)),
+      file_(std::move(file)),
+      path_(file_.path()),
       turnsPerFrame_(std::max<std::int64_t>(1, turnsPerFrame)),
       shown_(std::make_unique<machine::Picture>()),
       current_(std::make_unique<machine::Picture>()) {
@@ -261,6 +268,12 @@ void GifRecorder::Close() {
     error_ = path_ + ": " + GifErrorString(status);
   }
   encoder_.reset();
+  // Only a whole recording replaces what the target held.
+  if (error_.empty()) {
+    file_.Commit(error_);
+  } else {
+    file_.Abandon();
+  }
 }
 
 }  // namespace veldrim::capture

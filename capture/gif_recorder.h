@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "capture/output_file.h"
 #include "machine/screen.h"
 #include "machine/turn_observer.h"
 
@@ -15,24 +16,29 @@ inline constexpr int kRecordingFramesPerSecond = 50;
 
 class GifRecorder final : public machine::TurnObserver {
  public:
-  // Nothing, with the reason in `error`, when the file cannot be created.
+  // Nothing, with the reason in `error`, when the file cannot be created. The file takes its
+  // target's place when the recording ends complete; until then the target stays as it was.
+  static std::unique_ptr<GifRecorder> Create(OutputFile file, std::int64_t turnsPerFrame,
+                                             std::string& error);
   static std::unique_ptr<GifRecorder> Create(const std::string& path, std::int64_t turnsPerFrame,
                                              std::string& error);
   ~GifRecorder() override;
 
   void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
   void OnEnd(const machine::Picture& finalPicture) override;
+  // Ends the file with its trailer and puts it in place; OnEnd does, after the last frame.
+  void Close();
   // The first failure to write, as "PATH: reason"; empty when the recording is complete.
   const std::string& error() const { return error_; }
   std::int64_t frames() const { return frames_; }
 
  private:
   struct Encoder;
-  GifRecorder(std::unique_ptr<Encoder> encoder, std::string path, std::int64_t turnsPerFrame);
+  GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerFrame);
   void AddFrame(const machine::Picture& picture);
-  void Close();
 
   std::unique_ptr<Encoder> encoder_;
+  OutputFile file_;
   std::string path_;
   std::int64_t turnsPerFrame_;
   std::unique_ptr<machine::Picture> shown_;    // what the frames so far add up to

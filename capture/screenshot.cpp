@@ -11,13 +11,12 @@
 
 namespace veldrim::capture {
 
-bool WriteScreenshot(const machine::Picture& picture, const std::string& path, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                       &std::fclose);
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+namespace {
+
+using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+bool WritePng(const machine::Picture& picture, Stream& file, const std::string& path,
+              std::string& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -45,11 +44,28 @@ bool WriteScreenshot(const machine::Picture& picture, const std::string& path, s
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
-    error = path + ": " + std::strerror(errno);
+  errno = 0;
+  if (std::fflush(file.get()) != 0 || std::ferror(file.get()) || std::fclose(file.release()) != 0) {
+    error = path + ": " + std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteScreenshot(const machine::Picture& picture, OutputFile& file, std::string& error) {
+  Stream stream(file.OpenStream(error), &std::fclose);
+  if (!stream || !WritePng(picture, stream, file.path(), error)) {
+    file.Abandon();
+    return false;
+  }
+  return file.Commit(error);
+}
+
+bool WriteScreenshot(const machine::Picture& picture, const std::string& path, std::string& error) {
+  OutputFile file(path);
+  return file.Prepare(error) && WriteScreenshot(picture, file, error);
 }
 
 }  // namespace veldrim::capture

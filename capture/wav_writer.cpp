@@ -1,5 +1,7 @@
 #include "capture/wav_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -10,8 +12,6 @@ namespace veldrim::capture {
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = 44;
-// The sizes are 32-bit: past this much data the file could not say how long it is.
-constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFu - kHeaderBytes + 8;
 
 void Put16(std::uint8_t* at, std::uint32_t value) {
   at[0] = static_cast<std::uint8_t>(value);
@@ -43,18 +43,40 @@ std::array<std::uint8_t, kHeaderBytes> Header(int sampleRateHz, std::uint32_t da
 }  // namespace
 
 bool WavWriter::Open(const std::string& path, int sampleRateHz) {
-  Close();
-  path_ = path;
-  error_.clear();
-  frames_ = 0;
-  errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) {
-    Fail("cannot create it", errno);
+  OutputFile file(path);
+  std::string reason;
+  if (!file.Prepare(reason)) {
+    Close();
+    path_ = path;
+    error_ =
+        path + ": cannot create it: " + reason.substr(std::min(reason.size(), path.size() + 2));
+    writeFailed_ = true;
     return false;
   }
-  const auto header = Header(sampleRateHz, 0);
-  if (std::fwrite(header.data(), 1, header.size(), file_) != header.size())
+  return Open(std::move(file), sampleRateHz);
+}
+
+bool WavWriter::Open(OutputFile file, int sampleRateHz) {
+  Close();
+  file_ = std::move(file);
+  path_ = file_.path();
+  error_.clear();
+  writeFailed_ = false;
+  frames_ = 0;
+  std::string reason;
+  stream_ = file_.OpenStream(reason);
+  if (!stream_) {
+    error_ = reason;
+    writeFailed_ = true;
+    file_.Abandon();
+    return false;
+  }
+  // A stream that cannot seek back (a pipe) gets the largest sizes, as players expect of it.
+  seekable_ = lseek(fileno(stream_), 0, SEEK_CUR) >= 0;
+  errno = 0;
+  const auto header =
+      Header(sampleRateHz, seekable_ ? 0 : static_cast<std::uint32_t>(maxDataBytes_));
+  if (std::fwrite(header.data(), 1, header.size(), stream_) != header.size())
     Fail("cannot write", errno);
   // The rate goes back into the header on Close.
   sampleRateHz_ = sampleRateHz;
@@ -62,10 +84,12 @@ bool WavWriter::Open(const std::string& path, int sampleRateHz) {
 }
 
 void WavWriter::Write(std::span<const std::int16_t> samples) {
-  if (!file_ || failed() || samples.empty()) return;
-  if ((frames_ + samples.size()) * 2 > kMaxDataBytes) {
-    Fail("too long for a WAV file", 0);
-    return;
+  if (!stream_ || failed() || samples.empty()) return;
+  bool cut = false;
+  const std::uint64_t room = (maxDataBytes_ - frames_ * 2) / 2;
+  if (samples.size() > room) {
+    samples = samples.first(room);
+    cut = true;
   }
   std::array<std::uint8_t, 2048> bytes;
   errno = 0;
@@ -73,31 +97,45 @@ void WavWriter::Write(std::span<const std::int16_t> samples) {
     const std::size_t n = std::min(samples.size(), bytes.size() / 2);
     for (std::size_t i = 0; i < n; ++i)
       Put16(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]));
-    if (std::fwrite(bytes.data(), 2, n, file_) != n) {
+    if (std::fwrite(bytes.data(), 2, n, stream_) != n) {
       Fail("cannot write", errno);
       return;
     }
     frames_ += n;
     samples = samples.subspan(n);
   }
+  if (cut) {
+    error_ = path_ + ": the sound reached the 4 GiB that a WAV file can hold; it stops there";
+  }
 }
 
 bool WavWriter::Close() {
-  if (!file_) return !failed();
+  if (!stream_) return !failed();
   errno = 0;
-  if (!failed()) {
+  if (!writeFailed_ && seekable_) {
     const auto header = Header(sampleRateHz_, static_cast<std::uint32_t>(frames_ * 2));
-    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0 ||
-        std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
+    if (std::fflush(stream_) != 0 || std::fseek(stream_, 0, SEEK_SET) != 0 ||
+        std::fwrite(header.data(), 1, header.size(), stream_) != header.size()) {
       Fail("cannot write", errno);
     }
   }
-  if (std::fclose(file_) != 0) Fail("cannot write", errno);
-  file_ = nullptr;
+  errno = 0;
+  if (std::fclose(stream_) != 0) Fail("cannot write", errno);
+  stream_ = nullptr;
+  if (writeFailed_) {
+    file_.Abandon();
+  } else {
+    std::string reason;
+    if (!file_.Commit(reason)) {
+      error_ = reason;
+      writeFailed_ = true;
+    }
+  }
   return !failed();
 }
 
 void WavWriter::Fail(const char* what, int code) {
+  writeFailed_ = true;
   if (failed()) return;
   error_ = path_ + ": " + what;
   if (code != 0) {

@@ -1,28 +1,39 @@
 #pragma once
-// A 16-bit mono PCM WAV file, written as it goes; the sizes in its header are put right on Close.
-// The first failure is kept (and nothing more is written), so that it is reported once.
+// A 16-bit mono PCM WAV file, written as it goes; the sizes in its header are put right on Close,
+// and only then does the file take its target's place. The first failure is kept (and nothing more
+// is written), so that it is reported once. The format's sizes are 32-bit: a sound that would pass
+// 4 GiB stops there, and the file stays valid.
 
 #include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
 
+#include "capture/output_file.h"
+
 namespace veldrim::capture {
 
 class WavWriter {
  public:
-  WavWriter() = default;
+  // The most sample data a WAV file can hold: its RIFF size field counts 36 bytes of header more.
+  static constexpr std::uint64_t kMaxDataBytes = (0xFFFFFFFFu - 36) & ~std::uint64_t{1};
+
+  // A smaller limit than the format's lets a test reach it.
+  explicit WavWriter(std::uint64_t maxDataBytes = kMaxDataBytes) : maxDataBytes_(maxDataBytes) {}
   ~WavWriter() { Close(); }
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // Creates the file with a provisional header; false (and error()) when it cannot.
+  // Starts the file with a provisional header; false (and error()) when it cannot.
+  bool Open(OutputFile file, int sampleRateHz);
   bool Open(const std::string& path, int sampleRateHz);
+  // Writes what fits; past the limit the rest is dropped and error() says so.
   void Write(std::span<const std::int16_t> samples);
-  // Fixes up the header and closes the file; false when any step of the file failed.
+  // Fixes up the header and puts the file in place; false when any step of the file failed or
+  // the sound was cut at the limit. A file that failed to write leaves its target as it was.
   bool Close();
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return stream_ != nullptr; }
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   std::uint64_t framesWritten() const { return frames_; }
@@ -30,9 +41,13 @@ class WavWriter {
  private:
   void Fail(const char* what, int code);
 
-  std::FILE* file_ = nullptr;
+  std::uint64_t maxDataBytes_;
+  OutputFile file_;
+  std::FILE* stream_ = nullptr;
   std::string path_;
   std::string error_;
+  bool writeFailed_ = false;
+  bool seekable_ = true;  // the file itself is broken, not just cut at the limit
   std::uint64_t frames_ = 0;
   int sampleRateHz_ = 0;
 };

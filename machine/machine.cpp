@@ -17,6 +17,11 @@ void Machine::RestoreStartScreen() {
 }
 
 std::optional<Keystroke> Machine::PollKeystroke() {
+  RunTurnWork();
+  return TakeKeystroke();
+}
+
+void Machine::RunTurnWork() {
   RunHook(TurnStage::Pace);
   ++turns_;
   for (TurnObserver* observer : observers_) {
@@ -24,7 +29,6 @@ std::optional<Keystroke> Machine::PollKeystroke() {
   }
   RunHook(TurnStage::Keys);
   RunHook(TurnStage::Clock);
-  return TakeKeystroke();
 }
 
 bool Machine::AddObserver(TurnObserver* observer) {

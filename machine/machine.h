@@ -45,6 +45,9 @@ class Machine {
   // first does the turn's work, in this order and for every backend alike: the pace, the turn
   // observers, the scripted keys due, the clock.
   std::optional<Keystroke> PollKeystroke();
+  // The turn's work alone, for a key poll that reads its key elsewhere (a redirected input): the
+  // keystroke, if any, stays in the buffer.
+  void RunTurnWork();
   // Waits for a keystroke; nothing when none can come any more (then the program ends).
   virtual std::optional<Keystroke> WaitKeystroke() = 0;
   // Waits until a request bit is set (the program is paused). A machine that can give no more key

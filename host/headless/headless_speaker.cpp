@@ -11,7 +11,7 @@ namespace {
 constexpr int kTailFrames = machine::kSampleRateHz / 50;
 
 std::unique_ptr<machine::SpeakerSynth> MakeSynth(const HeadlessSpeaker::Settings& settings) {
-  if (settings.audioPath.empty()) return nullptr;
+  if (settings.audioPath.empty() && !settings.audioFile.IsPrepared()) return nullptr;
   machine::SpeakerSynth::Settings synth;
   if (settings.mute) synth.amplitude = 0;
   return std::make_unique<machine::SpeakerSynth>(synth);
@@ -21,7 +21,11 @@ std::unique_ptr<machine::SpeakerSynth> MakeSynth(const HeadlessSpeaker::Settings
 
 HeadlessSpeaker::HeadlessSpeaker(Settings settings)
     : settings_(std::move(settings)), synth_(MakeSynth(settings_)), engine_(synth_.get()) {
-  if (synth_) wav_.Open(settings_.audioPath, machine::kSampleRateHz);
+  if (settings_.audioFile.IsPrepared()) {
+    wav_.Open(std::move(settings_.audioFile), machine::kSampleRateHz);
+  } else if (synth_) {
+    wav_.Open(settings_.audioPath, machine::kSampleRateHz);
+  }
 }
 
 HeadlessSpeaker::~HeadlessSpeaker() {

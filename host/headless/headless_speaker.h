@@ -20,8 +20,9 @@ namespace veldrim::host {
 class HeadlessSpeaker final : public machine::Speaker, public machine::TurnHook {
  public:
   struct Settings {
-    std::string audioPath;  // empty: no file
-    bool mute = false;      // the file then holds silence of the same length
+    std::string audioPath;          // empty: no file, unless audioFile is prepared
+    capture::OutputFile audioFile;  // the file prepared before the run, in place of audioPath
+    bool mute = false;              // the file then holds silence of the same length
     int turnsPerSecond = machine::kDefaultTurnsPerSecond;
   };
 

@@ -145,6 +145,8 @@ void SdlMachine::RequestQuit() {
   quit_.store(true, std::memory_order_release);
   keyboard().Request(machine::kQuitRequest);
   terminal_.Interrupt();
+  // A key read that waits on a redirected input must not hold the end up.
+  console().Interrupt();
   NotifyKeyEvent();
 }
 

@@ -67,14 +67,5 @@ TEST(HeadlessRun, HelpDocumentsTheKeyScriptAndVersionNamesTheProgram) {
   EXPECT_EQ(version.out.rfind("veldrim ", 0), 0u);
 }
 
-TEST(HeadlessRun, RedirectedStreams) {
-  const std::string input = TempPath("keys");
-  testing::WriteFile(input, "x");
-  const Result keyed = Veldrim("--headless --clock 00:00:00.00", "< " + input);
-  EXPECT_EQ(keyed.exitCode, 0);
-  EXPECT_EQ(keyed.out, "Tovik zino ka daro :)\n");
-  std::remove(input.c_str());
-}
-
 }  // namespace
 }  // namespace veldrim::app

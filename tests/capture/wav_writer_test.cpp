@@ -54,5 +54,25 @@ TEST(WavWriter, KeepsTheFirstFailureOnly) {
   EXPECT_EQ(full.error(), "/dev/full: cannot write: No space left on device");
 }
 
+// Past the format's size limit (here a small one) the sound stops, the header stays true and the
+// file valid, and the writer says so.
+TEST(WavWriter, StopsAtItsLimitWithAValidFile) {
+  const std::string path = TempPath("veldrim_wav_limit.wav");
+  WavWriter wav(1000);
+  ASSERT_TRUE(wav.Open(path, 48000));
+  wav.Write(std::vector<std::int16_t>(300, 7));
+  wav.Write(std::vector<std::int16_t>(300, 9));
+  wav.Write(std::vector<std::int16_t>(300, 11));
+  EXPECT_EQ(wav.framesWritten(), 500u);
+  EXPECT_FALSE(wav.Close());
+  EXPECT_EQ(wav.error(),
+            path + ": the sound reached the 4 GiB that a WAV file can hold; it stops there");
+  const testing::WavContents read = testing::ReadWav(path);
+  EXPECT_TRUE(read.valid);
+  ASSERT_EQ(read.samples.size(), 500u);
+  EXPECT_EQ(read.samples[499], 9);
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace veldrim::capture
