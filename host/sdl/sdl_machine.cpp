@@ -9,6 +9,7 @@
 
 #include "host/local_clock.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/sdl_x_errors.h"
 #include "host/signal_watch.h"
 
 namespace veldrim::host {
@@ -47,6 +48,9 @@ SdlMachine::~SdlMachine() {
 }
 
 int SdlMachine::Run(const std::function<int()>& program) {
+  // A lost X server ends the program as closing the window does.
+  SetXServerLostHandler([](void* machine) { static_cast<SdlMachine*>(machine)->RequestQuit(); },
+                        this);
   const SignalWatch signals([this](int signal) {
     if (signal == SIGINT) {
       keyboard().Request(machine::kBreakRequest);
@@ -67,6 +71,7 @@ int SdlMachine::Run(const std::function<int()>& program) {
   });
   Serve();
   programThread.join();
+  SetXServerLostHandler(nullptr, nullptr);
   CloseWindow();
   if (stats_) window_.ReportStats();
   return exitCode;
@@ -163,7 +168,8 @@ void SdlMachine::Serve() {
     Call call = Call::None;
     {
       std::unique_lock lock(mutex_);
-      if (!windowOpen_.load(std::memory_order_relaxed)) {
+      // Without a window, or with its server gone, there are no events to wait for.
+      if (!windowOpen_.load(std::memory_order_relaxed) || XServerWasLost()) {
         hardwareWake_.wait(lock, [this] { return pendingCall_ != Call::None || programEnded_; });
       }
       call = std::exchange(pendingCall_, Call::None);

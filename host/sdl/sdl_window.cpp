@@ -28,7 +28,8 @@ SdlWindow::SdlWindow(const WindowOptions& options, machine::Screen& screen)
 
 SdlWindow::~SdlWindow() {
   Close();
-  if (videoStarted_) SDL_Quit();
+  // With the X server gone, shutting down would talk to it, and the X library would exit.
+  if (videoStarted_ && !XServerWasLost()) SDL_Quit();
 }
 
 bool SdlWindow::Open() {
@@ -102,6 +103,7 @@ bool SdlWindow::Open() {
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
     framePeriod_ = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
   }
+  EndTheProgramWhenTheXServerGoes(window_);
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   windowOpened_ = SteadyClock::now();
@@ -112,6 +114,12 @@ bool SdlWindow::Open() {
 void SdlWindow::Close() {
   if (window_ == nullptr) return;
   if (presenter_) windowTime_ += SteadyClock::now() - windowOpened_;
+  if (XServerWasLost()) {
+    // Nothing of the window can be given back to a server that is gone: it is dropped.
+    presenter_.release();
+    window_ = nullptr;
+    return;
+  }
   presenter_.reset();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -120,6 +128,7 @@ void SdlWindow::Close() {
 }
 
 void SdlWindow::Present() {
+  if (XServerWasLost()) return;
   bool whole = wholeDue_;
   if (presenter_->Prepare(whole)) {
     wholeDue_ = false;

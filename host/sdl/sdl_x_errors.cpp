@@ -1,5 +1,7 @@
 #include "host/sdl/sdl_x_errors.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
@@ -14,8 +16,17 @@ namespace {
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 using GetErrorText = int (*)(Display*, int, char*, int);
+using IoErrorHandler = int (*)(Display*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using IoErrorExitHandler = void (*)(Display*, void*);
+using SetIoErrorExitHandler = void (*)(Display*, IoErrorExitHandler, void*);
 
 GetErrorText getErrorText = nullptr;
+SetIoErrorExitHandler setIoErrorExitHandler = nullptr;
+
+std::atomic<bool> serverLost{false};
+std::atomic<void (*)(void*)> lostHandler{nullptr};
+std::atomic<void*> lostContext{nullptr};
 // One bit per error code already reported, so that a repeated error is said once.
 std::array<std::atomic<bool>, 256> reported{};
 
@@ -30,7 +41,40 @@ int OnXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// The X library calls this when the connection breaks, then its exit handler, which exits unless
+// replaced; ours returns, and the program ends by its own way.
+int OnXIoError(Display* display) {
+  if (!serverLost.exchange(true)) {
+    std::fprintf(stderr, "veldrim: the connection to the X server was lost; ending\n");
+    if (auto* onLost = lostHandler.load()) onLost(lostContext.load());
+  }
+  // The connection was handed an exit handler that returns; on any other the library exits.
+  (void)display;
+  return 0;
+}
+
+void OnXIoErrorExit(Display*, void*) {}
+
 }  // namespace
+
+void SetXServerLostHandler(void (*onLost)(void*), void* context) {
+  lostContext.store(context);
+  lostHandler.store(onLost);
+}
+
+bool XServerWasLost() {
+  return serverLost.load();
+}
+
+void EndTheProgramWhenTheXServerGoes(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (setIoErrorExitHandler == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  setIoErrorExitHandler(info.info.x11.display, &OnXIoErrorExit, nullptr);
+}
 
 void KeepXErrorsFromEndingTheProgram() {
   // The X library that SDL loads for an X display, loaded here first if need be and kept loaded.
@@ -39,6 +83,11 @@ void KeepXErrorsFromEndingTheProgram() {
   const auto set = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetErrorHandler"));
   getErrorText = reinterpret_cast<GetErrorText>(dlsym(library, "XGetErrorText"));
   if (set != nullptr) set(&OnXError);
+  // Without the exit handler (an X library before 1.7) a lost server still exits the process.
+  setIoErrorExitHandler =
+      reinterpret_cast<SetIoErrorExitHandler>(dlsym(library, "XSetIOErrorExitHandler"));
+  const auto setIo = reinterpret_cast<SetIoErrorHandler>(dlsym(library, "XSetIOErrorHandler"));
+  if (setIo != nullptr && setIoErrorExitHandler != nullptr) setIo(&OnXIoError);
 }
 
 }  // namespace veldrim::host

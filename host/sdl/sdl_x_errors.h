@@ -1,5 +1,7 @@
 #pragma once
 
+struct SDL_Window;
+
 namespace veldrim::host {
 
 // Keeps X protocol errors from ending the program. By default the X library prints a protocol
@@ -14,5 +16,15 @@ namespace veldrim::host {
 // and once started it puts in a handler of its own, which would first reset the display's modes.
 // Where there is no X library it does nothing.
 void KeepXErrorsFromEndingTheProgram();
+
+// Losing the X server (it went away, its connection broke) ends the program through its own end
+// sequence rather than the X library's exit: one line on standard error, then `onLost(context)`,
+// once, on the thread that noticed. After that nothing may be asked of the server: the window is
+// given up without a word to it. Call once the window is open, for SDL's connection to the server
+// that the window's events come through; where the X library cannot hand the end back (before
+// version 1.7), it exits as before.
+void EndTheProgramWhenTheXServerGoes(SDL_Window* window);
+void SetXServerLostHandler(void (*onLost)(void*), void* context);
+bool XServerWasLost();
 
 }  // namespace veldrim::host

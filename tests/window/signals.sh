@@ -1,16 +1,25 @@
 #!/bin/bash
-# Signals to the windowed program: SIGTERM and SIGHUP end it at once with 0; SIGINT is a break,
-# whose prompt in the window a key answers.
+# Signals to the windowed program: SIGTERM and SIGHUP end it at once with 0, through the end
+# sequence, so that every file it writes is whole; SIGINT is a break, whose prompt in the window a
+# key answers.
 set -u
 veldrim=$1
-x_tools="xdotool import convert"
+x_tools="xdotool import convert identify"
 . "$(dirname "$0")/x_server.sh"
 . "$(dirname "$0")/window_run.sh"
 
 for signal in TERM HUP; do
-  start_window "SIG$signal" --scale 1 --clock 00:00:00.00
+  rm -f "$work"/run.*
+  start_window "SIG$signal" --scale 1 --clock 00:00:00.00 --state "$work/run.state" \
+    --screenshot "$work/run.png" --record "$work/run.gif"
   kill -"$signal" "$pid"
   expect_end "SIG$signal"
+  grep -q '^turns [0-9]' "$work/run.state" || fail "SIG$signal: no state"
+  [ "$(wc -l <"$work/run.state")" -eq 13 ] || fail "SIG$signal: the state is not whole"
+  identify "$work/run.png" >/dev/null 2>&1 || fail "SIG$signal: the screenshot is not a PNG"
+  # A whole recording ends with the trailer byte.
+  [ "$(tail -c 1 "$work/run.gif" | od -An -tx1 | tr -d ' ')" = 3b ] ||
+    fail "SIG$signal: the recording has no trailer"
 done
 
 # The break's text cells, as a headless break draws them: "*Break*", then the prompt.
