@@ -56,6 +56,13 @@ std::optional<double> ParseDecimalNumber(std::string_view text, double low, doub
   return value;
 }
 
+std::optional<host::Pace> ParseSpeed(std::string_view text) {
+  if (text == "max") return host::Pace::Max();
+  const auto rate = ParseWholeNumber(text, 1, kMaxSpeed);
+  if (!rate) return std::nullopt;
+  return host::Pace{static_cast<int>(*rate), false};
+}
+
 std::string WholeNumberRule(std::string_view name, std::int64_t low, std::int64_t high) {
   return std::string(name) + " must be a whole number from " + std::to_string(low) + " to " +
          std::to_string(high);

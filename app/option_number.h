@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/turn_pacer.h"
+
 namespace veldrim::app {
 
 // A whole number from `low` to `high`; nothing otherwise.
@@ -17,6 +19,10 @@ std::optional<std::int64_t> ParseWholeNumber(std::string_view text, std::int64_t
                                              std::int64_t high);
 // A number with an optional fractional part ("5", "2.5") from `low` to `high`; nothing otherwise.
 std::optional<double> ParseDecimalNumber(std::string_view text, double low, double high);
+
+// --speed: "max" or a whole number of turns a second from 1 to kMaxSpeed; nothing otherwise.
+inline constexpr std::int64_t kMaxSpeed = 2147483647;
+std::optional<host::Pace> ParseSpeed(std::string_view text);
 
 // What the option wants, for the refusal: "NAME must be a whole number from LOW to HIGH".
 std::string WholeNumberRule(std::string_view name, std::int64_t low, std::int64_t high);

@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kUsage = "Usage: veldrim [OPTIONS]   (veldrim --help for more)";
 
 constexpr std::int64_t kMaxTurns = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMaxSpeed = std::numeric_limits<int>::max();
 constexpr std::int64_t kMaxScale = 16;
 constexpr std::int64_t kMaxDisplay = 63;
 constexpr double kMinAudioBufferMs = 1;
@@ -261,13 +260,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
   }
   if (cli.count("--speed") > 0) {
-    if (speedText == "max") {
-      options.speed = host::Pace::Max();
-    } else if (const auto rate = ParseWholeNumber(speedText, 1, kMaxSpeed)) {
-      options.speed = host::Pace{static_cast<int>(*rate), false};
-    } else {
-      return fail(WholeNumberRule("--speed", 1, kMaxSpeed) + ", or max");
-    }
+    options.speed = ParseSpeed(speedText);
+    if (!options.speed) return fail(WholeNumberRule("--speed", 1, kMaxSpeed) + ", or max");
   }
   if (scaleOption->count() > 0) {
     const auto scale = ParseWholeNumber(scaleText, 1, kMaxScale);

@@ -35,10 +35,10 @@ ASAN_OPTIONS=detect_leaks=1 CTEST_ARGS="-E ^window" \
 # libraries unloaded before the leak check could name them; so the window runs are checked for
 # everything but leaks.
 (cd build/asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j "$jobs" -R ^window)
-echo "== the keyboard handler and the break check under libFuzzer"
+echo "== the keyboard handler, the break check and the parsers of outside text under libFuzzer"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELDRIM_FUZZ=ON \
   -DVELDRIM_BENCH=OFF >/dev/null
-ninja -C build/fuzz user_break_fuzz >/dev/null
+ninja -C build/fuzz user_break_fuzz key_script_fuzz clock_fuzz number_option_fuzz >/dev/null
 (cd build/fuzz && ctest --output-on-failure -R Fuzz)
 echo "== the threaded machine under ThreadSanitizer"
 # The keyboard handler and the presenter run on threads of their own; these tests drive them. What
