@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev git
   # window and sound tests: an X server, real key events, captures, sound measurement
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
+  # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
+  emscripten chromium
 )
 
 missing=()
@@ -19,6 +21,8 @@ for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
+# npm fetches the page tests' packages; a Node.js that came with it needs no package of its own.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""

@@ -20,6 +20,13 @@ git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== the page in a browser"
+# Built for WebAssembly and served on 127.0.0.1; Debian's Chromium runs it, and the desktop
+# program's headless runs are what it must show.
+scripts/web.sh --build-only build/site >/dev/null
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null &&
+  VELDRIM_SITE="$PWD/../../build/site" VELDRIM_BINARY="$PWD/../../build/test/app/veldrim" \
+    node --test)
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export UBSAN_OPTIONS=print_stacktrace=1
 ASAN_OPTIONS=detect_leaks=1 CTEST_ARGS="-E ^window" \
