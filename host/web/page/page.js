@@ -35,6 +35,10 @@
   let imageData = null;
   let clockUsed = null;
   const start = performance.now();
+  // For the benchmarks: when the first picture was shown, and how long the program waited for
+  // the speaker (at speed=max the clicks set the pace when they come faster than they play).
+  let firstFrameMs = null;
+  let speakerWaitMs = 0;
   const heldCodes = new Set();
   let layoutMap = null;
 
@@ -95,6 +99,7 @@
       const [x, y, width, height] = module.HEAP32.subarray(areas + 4 * i, areas + 4 * i + 4);
       context.putImageData(imageData, 0, 0, x, y, width, height);
     }
+    if (firstFrameMs === null) firstFrameMs = performance.now();
   }
 
   function frame() {
@@ -285,7 +290,9 @@
       if (kind === kYield) {
         yieldChannel.port2.postMessage(0);
       } else if (kind === kTimer) {
+        const since = performance.now();
         setTimeout(() => {
+          speakerWaitMs += performance.now() - since;
           pumpSound();
           resume();
         }, ms);
@@ -334,6 +341,8 @@
     phase: () => (module ? ['starting', 'running', 'waiting', 'paused', 'ended'][
                       module._veldrim_phase()] : 'loading'),
     turns: () => (module ? module._veldrim_turns() : 0),
+    firstFrameMs: () => firstFrameMs,
+    speakerWaitMs: () => speakerWaitMs,
     sound: () => ({
       state: sound.context ? sound.context.state : 'none',
       playing: sound.node !== null,
