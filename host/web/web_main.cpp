@@ -22,6 +22,8 @@ namespace {
 
 using namespace veldrim;
 
+constexpr int kKeyTextBytes = 64;
+
 struct PageOptions {
   std::optional<machine::TimeOfDay> clock;
   host::KeyScript keys;
@@ -77,6 +79,9 @@ Run* run = nullptr;
 
 std::string stateText;
 std::vector<int> areaNumbers;
+// Where the page writes a key event's code and text: calls into the program while it waits must
+// not take its stack.
+char keyText[2][kKeyTextBytes];
 
 }  // namespace
 
@@ -96,6 +101,11 @@ int main(int argc, char** argv) {
 
 // The page's calls.
 extern "C" {
+
+// Room for a key event's code and text, each kKeyTextBytes long, UTF-8 and null-terminated.
+EMSCRIPTEN_KEEPALIVE char* veldrim_key_text() {
+  return &keyText[0][0];
+}
 
 // A key event: its KeyboardEvent.code, the text it typed (empty for none), the character the
 // layout puts on the key (-1 when the layout is not known) and the modifiers: 1 Shift, 2 Ctrl, 4

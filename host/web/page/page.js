@@ -16,6 +16,8 @@
   const kFrame = 1;
   const kKeyEvent = 2;
   const kTimer = 3;
+  // The room for a key event's code and text, as host/web/web_main.cpp has it.
+  const kKeyTextBytes = 64;
 
   const params = new URLSearchParams(location.search);
   const stage = document.getElementById('stage');
@@ -197,6 +199,10 @@
     soundNote.hidden = true;
   }
 
+  function noSound(error) {
+    soundNote.textContent = `No sound: ${error.message}`;
+  }
+
   // Renders the speaker up to a little past the audio clock (before there is sound, the page's
   // clock), so that the tone queue plays on in real time.
   function pumpSound() {
@@ -237,7 +243,7 @@
     event.preventDefault();
     if (pressed) {
       heldCodes.add(event.code);
-      startSound();
+      startSound().catch(noSound);
     } else {
       heldCodes.delete(event.code);
     }
@@ -251,14 +257,17 @@
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
         (event.altKey && !altGraph ? 4 : 0) | (altGraph ? 8 : 0) |
         (event.getModifierState('NumLock') ? 16 : 0);
-    module.ccall('veldrim_key', null, ['number', 'string', 'string', 'number', 'number'],
-                 [pressed ? 1 : 0, event.code, text, layoutCharacter, modifiers]);
+    // Not through ccall, whose strings would live on the stack of the waiting program.
+    const code = module._veldrim_key_text();
+    module.stringToUTF8(event.code, code, kKeyTextBytes);
+    module.stringToUTF8(text, code + kKeyTextBytes, kKeyTextBytes);
+    module._veldrim_key(pressed ? 1 : 0, code, code + kKeyTextBytes, layoutCharacter, modifiers);
     if (waitKind === kKeyEvent) resume();
   }
   window.addEventListener('keydown', (event) => onKey(event, true));
   window.addEventListener('keyup', (event) => onKey(event, false));
   window.addEventListener('blur', () => heldCodes.clear());
-  stage.addEventListener('pointerdown', () => startSound());
+  stage.addEventListener('pointerdown', () => startSound().catch(noSound));
 
   // --- What the page shows around the screen ---
 
