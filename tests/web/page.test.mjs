@@ -57,6 +57,17 @@ test('a link with a clock and keys gives the desktop program\'s screen and state
   await page.close();
 });
 
+test('a long run at full speed from another clock stays exact', async () => {
+  const keys = '300000:space';
+  const reference = headlessRun(['--clock', '12:34:56.78', '--keys', keys]);
+  const page = await open(`?clock=12:34:56.78&keys=${keys}&speed=max`);
+  await waitForPhase(page, 'waiting');
+  assert.equal(await state(page), reference.state);
+  const colours = await canvasColours(page, reference.screen.palette);
+  assert.ok(colours.every((c, i) => c === reference.screen.pixels[i]));
+  await page.close();
+});
+
 test('keys typed in the page: the farewell in red, the credit after "?", then the end',
      async () => {
        const reference = headlessRun(['--clock', '00:00:00.00', '--keys', '100:space,101:?']);
