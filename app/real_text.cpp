@@ -11,21 +11,24 @@ namespace veldrim::app {
 namespace {
 
 // A whole number of up to 768 bits, enough for any single or decimal the search compares: a 64-bit
-// number times 5^56 and 2^260.
+// number times 5^56 and 2^260. Only the limbs in use are worked on.
 class WholeNumber {
  public:
   explicit WholeNumber(std::uint64_t value) {
     limbs_[0] = static_cast<std::uint32_t>(value);
     limbs_[1] = static_cast<std::uint32_t>(value >> 32);
+    size_ = limbs_[1] != 0 ? 2 : limbs_[0] != 0 ? 1 : 0;
   }
 
   void MultiplyBy(std::uint32_t factor) {
     std::uint64_t carry = 0;
-    for (std::uint32_t& limb : limbs_) {
+    for (int i = 0; i < size_; ++i) {
+      std::uint32_t& limb = limbs_[static_cast<std::size_t>(i)];
       const std::uint64_t product = std::uint64_t{limb} * factor + carry;
       limb = static_cast<std::uint32_t>(product);
       carry = product >> 32;
     }
+    if (carry != 0) limbs_[static_cast<std::size_t>(size_++)] = static_cast<std::uint32_t>(carry);
   }
 
   void MultiplyByPowerOf5(int exponent) {
@@ -37,21 +40,27 @@ class WholeNumber {
   }
 
   void ShiftLeft(int bits) {
+    if (size_ == 0) return;
     const int limbShift = bits / 32;
     const int bitShift = bits % 32;
-    for (int i = kLimbs - 1; i >= 0; --i) {
+    const int newSize = size_ + limbShift + 1;
+    for (int i = newSize - 1; i >= 0; --i) {
       const int from = i - limbShift;
-      std::uint64_t value =
-          from >= 0 ? std::uint64_t{limbs_[static_cast<std::size_t>(from)]} << bitShift : 0;
-      if (bitShift != 0 && from >= 1) {
+      std::uint64_t value = from >= 0 && from < size_
+                                ? std::uint64_t{limbs_[static_cast<std::size_t>(from)]} << bitShift
+                                : 0;
+      if (bitShift != 0 && from >= 1 && from - 1 < size_) {
         value |= limbs_[static_cast<std::size_t>(from - 1)] >> (32 - bitShift);
       }
       limbs_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(value);
     }
+    size_ = newSize;
+    while (size_ > 0 && limbs_[static_cast<std::size_t>(size_ - 1)] == 0) --size_;
   }
 
   friend int Compare(const WholeNumber& a, const WholeNumber& b) {
-    for (int i = kLimbs - 1; i >= 0; --i) {
+    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
+    for (int i = a.size_ - 1; i >= 0; --i) {
       const auto index = static_cast<std::size_t>(i);
       if (a.limbs_[index] != b.limbs_[index]) return a.limbs_[index] < b.limbs_[index] ? -1 : 1;
     }
@@ -61,6 +70,7 @@ class WholeNumber {
  private:
   static constexpr int kLimbs = 24;
   std::array<std::uint32_t, kLimbs> limbs_{};
+  int size_ = 0;  // limbs in use; the top one is not 0
 };
 
 // The sign of d * 10^s - n * 2^t.
@@ -200,29 +210,38 @@ std::string Fixed(std::uint64_t digits, int fractionDigits) {
 
 std::string PositiveText(const Binary& b) {
   const int exponent = DecimalExponent(b);
-  // Scientific: the fewest significant digits, P, that read back; nine always do.
-  std::string scientific;
-  for (int p = 1; p <= 17 && scientific.empty(); ++p) {
-    const int s = exponent - p + 1;
-    if (const auto d = Pick(b, s, [](std::uint64_t) { return 0; })) {
-      scientific =
-          *d == PowerOf10(p) ? Scientific(*d / 10, exponent + 1) : Scientific(*d, exponent);
+  const auto sameLength = [](std::uint64_t) { return 0; };
+  // Scientific: the fewest significant digits that read back, nine at most. A decimal of P digits
+  // that reads back has one of P + 1 digits as well, so the fewest can be searched for by halves.
+  const auto withDigits = [&](int digits) { return Pick(b, exponent - digits + 1, sameLength); };
+  int fewest = 1;
+  for (int most = 9; fewest < most;) {
+    const int middle = (fewest + most) / 2;
+    if (withDigits(middle)) {
+      most = middle;
+    } else {
+      fewest = middle + 1;
     }
   }
-  // Fixed, with the fewest fraction digits, while it can still be as short.
-  const int integerDigits = exponent >= 0 ? exponent + 1 : 1;
-  for (int f = 0;; ++f) {
-    const int length = integerDigits + (f > 0 ? f + 1 : 0);
-    if (length > static_cast<int>(scientific.size())) break;
-    const auto fixedLength = [f](std::uint64_t d) {
-      return DigitCount(d / PowerOf10(f)) + (f > 0 ? f + 1 : 0);
-    };
-    if (const auto d = Pick(b, -f, fixedLength)) {
-      if (fixedLength(*d) <= static_cast<int>(scientific.size())) return Fixed(*d, f);
-      break;
-    }
+  int scale = exponent - fewest + 1;
+  std::uint64_t digits = *withDigits(fewest);
+  int leading = exponent;  // the exponent of the first digit
+  if (digits == PowerOf10(fewest)) {
+    // Rounded up to the next power of ten.
+    digits /= 10;
+    ++scale;
+    ++leading;
   }
-  return scientific;
+  const std::string scientific = Scientific(digits, leading);
+  // Fixed: with a fraction, the same decimal (fewer fraction digits would be fewer significant
+  // ones); without one, the nearest whole number that reads back, while it can be as short.
+  std::string fixed;
+  if (scale <= 0) {
+    fixed = Fixed(digits, -scale);
+  } else if (leading + 1 <= static_cast<int>(scientific.size())) {
+    fixed = Fixed(*Pick(b, 0, DigitCount), 0);
+  }
+  return !fixed.empty() && fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
 }  // namespace
