@@ -6,9 +6,7 @@
 // handler on every key event, as the keyboard interrupt would.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "host/key_script.h"

@@ -151,6 +151,13 @@ test('an address that asks for no possible run says why', async () => {
   await page.close();
 });
 
+test('without a clock the run is seeded from the browser\'s time and links to it', async () => {
+  const page = await open('');
+  await waitFor(page, () => !document.getElementById('link').hidden);
+  assert.match(await page.getAttribute('#link', 'href'), /^\?clock=\d\d%3A\d\d%3A\d\d\.\d\d$/);
+  await page.close();
+});
+
 test('the page\'s console holds no error or warning', () => {
   const ours = consoles.flatMap((opened) => opened.messages)
       .filter((message) => /^(error|warning|pageerror)/.test(message));

@@ -373,6 +373,10 @@
       module = moduleArguments;
     },
   };
+  if (typeof WebAssembly !== 'object') {
+    showMessage('This browser cannot run WebAssembly, which the page runs the program as.');
+    return;
+  }
   createVeldrim(moduleArguments).catch((error) => {
     showMessage(`The page could not start the program: ${error}`);
   });
