@@ -118,8 +118,11 @@ test('Ctrl+NumLock pauses the run and another key resumes it', async () => {
   await waitForPhase(page, 'paused');
   assert.ok(await page.isVisible('#paused'));
   const paused = await state(page);
+  const presented = await page.evaluate(() => veldrimTest.framesPresented());
   await page.waitForTimeout(300);
   assert.equal(await state(page), paused, 'the state changed while paused');
+  // A screen that stands still is not presented again.
+  assert.equal(await page.evaluate(() => veldrimTest.framesPresented()), presented);
   await page.keyboard.press('a');
   await waitFor(page, (paused) => veldrimState() !== paused, paused);
   // The key that resumed was taken by the pause: the animation goes on.

@@ -41,6 +41,7 @@
   // the speaker (at speed=max the clicks set the pace when they come faster than they play).
   let firstFrameMs = null;
   let speakerWaitMs = 0;
+  let framesPresented = 0;
   const heldCodes = new Set();
   let layoutMap = null;
 
@@ -102,6 +103,7 @@
       context.putImageData(imageData, 0, 0, x, y, width, height);
     }
     if (firstFrameMs === null) firstFrameMs = performance.now();
+    ++framesPresented;
   }
 
   function frame() {
@@ -351,6 +353,7 @@
                       module._veldrim_phase()] : 'loading'),
     turns: () => (module ? module._veldrim_turns() : 0),
     firstFrameMs: () => firstFrameMs,
+    framesPresented: () => framesPresented,
     speakerWaitMs: () => speakerWaitMs,
     sound: () => ({
       state: sound.context ? sound.context.state : 'none',
