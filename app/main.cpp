@@ -1,6 +1,5 @@
 // veldrim: the program on the machine that the command line chooses.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -107,20 +106,26 @@ int RunInWindow(const app::Options& options) {
   host::SdlSpeaker::Settings sound;
   sound.mute = options.mute;
   sound.bufferMs = options.audioBufferMs;
+  auto speaker = std::make_unique<host::SdlSpeaker>(sound);
+  const host::SdlSpeaker& device = *speaker;
   host::SdlMachine machine(std::make_unique<host::FdConsole>(), options.keys, options.clock, window,
-                           options.speed.value_or(host::Pace{}),
-                           std::make_unique<host::SdlSpeaker>(sound));
+                           options.speed.value_or(host::Pace{}), std::move(speaker));
   Extras extras;
   if (!extras.SetUp(options, machine)) return 1;
   app::Program program(machine, extras.printer.get());
   const int exitCode = machine.Run([&program] { return program.Run(); });
   WriteEndFiles(options, machine, program, extras);
+  // A machine without a sound card is common and the clicks keep their timing, so this is said
+  // only with the run's other figures.
+  if (options.stats && !device.deviceProblem().empty()) {
+    host::ReportFailure("no sound device; the clicks played silently", device.deviceProblem());
+  }
   return exitCode;
 }
 
 #else
 int RunInWindow(const app::Options&) {
-  std::fputs("veldrim: built without a window; use --headless\n", stderr);
+  host::ReportFailure("built without a window; use --headless");
   return 2;
 }
 #endif

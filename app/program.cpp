@@ -57,7 +57,7 @@ bool Program::RunTurn() {
   check_();
   world_.current = AddInt16(world_.current, 1);
   check_();
-  if (physics::ballCount < world_.current) world_.current = 1;
+  if (physics::kBallCount < world_.current) world_.current = 1;
   check_();
   physics::MoveBall(world_.balls, world_.current, check_);
   check_();

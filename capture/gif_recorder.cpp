@@ -159,11 +159,13 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(const std::string& path,
   encoder->file = file;
   encoder->pixels.reserve(machine::kScreenPixels);
   encoder->alternatives.reserve(machine::kScreenPixels);
-  return std::unique_ptr<GifRecorder>(new GifRecorder(std::move(encoder), turnsPerFrame));
+  return std::unique_ptr<GifRecorder>(new GifRecorder(std::move(encoder), path, turnsPerFrame));
 }
 
-GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, std::int64_t turnsPerFrame)
+GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, std::string path,
+                         std::int64_t turnsPerFrame)
     : encoder_(std::move(encoder)),
+      path_(std::move(path)),
       turnsPerFrame_(std::max<std::int64_t>(1, turnsPerFrame)),
       shown_(std::make_unique<machine::Picture>()),
       current_(std::make_unique<machine::Picture>()) {
@@ -245,7 +247,7 @@ void GifRecorder::AddFrame(const machine::Picture& picture) {
   }
   ok = ok && encoder_->coder.Code(file, pixels, alternatives);
   if (!ok) {
-    error_ = GifErrorString(file->Error);
+    error_ = path_ + ": " + GifErrorString(file->Error);
     return;
   }
   *shown_ = picture;
@@ -256,7 +258,7 @@ void GifRecorder::Close() {
   if (!encoder_) return;
   int status = 0;
   if (EGifCloseFile(encoder_->file, &status) != GIF_OK && error_.empty()) {
-    error_ = GifErrorString(status);
+    error_ = path_ + ": " + GifErrorString(status);
   }
   encoder_.reset();
 }

@@ -22,17 +22,18 @@ class GifRecorder final : public machine::TurnObserver {
 
   void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
   void OnEnd(const machine::Picture& finalPicture) override;
-  // The first failure to write, if any; empty when the recording is complete.
+  // The first failure to write, as "PATH: reason"; empty when the recording is complete.
   const std::string& error() const { return error_; }
   std::int64_t frames() const { return frames_; }
 
  private:
   struct Encoder;
-  GifRecorder(std::unique_ptr<Encoder> encoder, std::int64_t turnsPerFrame);
+  GifRecorder(std::unique_ptr<Encoder> encoder, std::string path, std::int64_t turnsPerFrame);
   void AddFrame(const machine::Picture& picture);
   void Close();
 
   std::unique_ptr<Encoder> encoder_;
+  std::string path_;
   std::int64_t turnsPerFrame_;
   std::unique_ptr<machine::Picture> shown_;    // what the frames so far add up to
   std::unique_ptr<machine::Picture> current_;  // the screen now

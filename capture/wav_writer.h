@@ -22,7 +22,7 @@ class WavWriter {
   // Fixes up the header and closes the file; false when any step of the file failed.
   bool Close();
 
-  bool isOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_ != nullptr; }
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   std::uint64_t framesWritten() const { return frames_; }

@@ -18,7 +18,7 @@ Extended Square(Extended value) {
 
 void CheckContacts(World& world, machine::Speaker& speaker, const runtime::BreakCheck& check) {
   check();
-  const std::int16_t limit = ballCount;
+  const std::int16_t limit = kBallCount;
   for (world.other = 1; world.other <= limit; world.other = runtime::AddInt16(world.other, 1)) {
     check();
     if (world.other == world.current) continue;

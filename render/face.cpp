@@ -8,7 +8,7 @@ using runtime::Extended;
 using runtime::Store;
 
 void CreatePrevTables(PrevTables& tables) {
-  for (int i = 0; i <= physics::ballCount; ++i) {
+  for (int i = 0; i <= physics::kBallCount; ++i) {
     tables.prevX(i) = 0;
     tables.prevY(i) = 0;
     tables.prevRadius(i) = 0;

@@ -12,9 +12,9 @@ using runtime::Single;
 // Where and how large each ball was last drawn, so that its face can be erased by drawing it again
 // in colour 0.
 struct PrevTables {
-  runtime::CheckedTable<Single, physics::ballCount> prevX;
-  runtime::CheckedTable<Single, physics::ballCount> prevY;
-  runtime::CheckedTable<Single, physics::ballCount> prevRadius;
+  runtime::CheckedTable<Single, physics::kBallCount> prevX;
+  runtime::CheckedTable<Single, physics::kBallCount> prevY;
+  runtime::CheckedTable<Single, physics::kBallCount> prevRadius;
 };
 
 void CreatePrevTables(PrevTables& tables);

@@ -21,8 +21,10 @@ class QuietSpeaker final : public machine::Speaker {
   void Silence() override {}
 };
 
-// Wakes the hardware's event wait for a call from the program.
-constexpr Sint32 kWakeCode = 0x76656C64;
+// How long the hardware's event wait runs at most before it looks for a call from the program. The
+// program does not wake the wait through SDL's event queue: on X that sends an event to the window
+// from the program's thread, which can reach the server after the hardware destroyed the window.
+constexpr int kCallLookMs = 4;
 
 }  // namespace
 
@@ -60,8 +62,8 @@ int SdlMachine::Run(const std::function<int()>& program) {
       std::lock_guard lock(mutex_);
       programEnded_ = true;
     }
+    callWaiting_.store(true, std::memory_order_release);
     hardwareWake_.notify_one();
-    WakeHardware();
   });
   Serve();
   programThread.join();
@@ -126,19 +128,10 @@ bool SdlMachine::CallHardware(Call call) {
   std::unique_lock lock(mutex_);
   pendingCall_ = call;
   callAnswered_ = false;
+  callWaiting_.store(true, std::memory_order_release);
   hardwareWake_.notify_one();
-  // The window's state changes only through these calls, so it cannot change under this wake.
-  WakeHardware();
   callDone_.wait(lock, [this] { return callAnswered_; });
   return callResult_;
-}
-
-void SdlMachine::WakeHardware() {
-  if (!windowOpen_.load(std::memory_order_acquire)) return;
-  SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  event.user.code = kWakeCode;
-  SDL_PushEvent(&event);
 }
 
 void SdlMachine::WaitForKeyEvent(const std::function<bool()>& ready) {
@@ -172,6 +165,7 @@ void SdlMachine::Serve() {
         hardwareWake_.wait(lock, [this] { return pendingCall_ != Call::None || programEnded_; });
       }
       call = std::exchange(pendingCall_, Call::None);
+      callWaiting_.store(false, std::memory_order_relaxed);
       if (call == Call::None && programEnded_) return;
     }
     if (call != Call::None) {
@@ -195,18 +189,18 @@ void SdlMachine::Serve() {
 
 void SdlMachine::RunFrame() {
   // Events until the frame is due; a call from the program cuts the wait short.
-  wakeSeen_ = false;
   for (;;) {
+    if (callWaiting_.load(std::memory_order_acquire)) return;
     const auto now = SteadyClock::now();
     if (now >= nextFrame_) break;
     const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(nextFrame_ - now).count();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(waitMs, 1))) == 0) {
+    if (SDL_WaitEventTimeout(
+            &event, static_cast<int>(std::clamp<std::int64_t>(waitMs, 1, kCallLookMs))) == 0) {
       continue;
     }
     HandleEvent(event);
     while (SDL_PollEvent(&event) != 0) HandleEvent(event);
-    if (wakeSeen_) return;
   }
   const auto before = SteadyClock::now();
   window_.Present();
@@ -256,9 +250,6 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       // Text with no press of its own: an input method or a compose sequence typed it.
       HandleKeyEvents(TranslateText(event.text.text, SDL_GetModState()));
-      break;
-    case SDL_USEREVENT:
-      if (event.user.code == kWakeCode) wakeSeen_ = true;
       break;
     default:
       break;

@@ -55,7 +55,6 @@ class SdlMachine final : public machine::Machine {
 
   // The program's side.
   bool CallHardware(Call call);
-  void WakeHardware();
   void WaitForKeyEvent(const std::function<bool()>& ready);
 
   // The hardware's side, on the main thread.
@@ -84,6 +83,7 @@ class SdlMachine final : public machine::Machine {
   std::condition_variable callDone_;      // the hardware's answer, for the program
   std::condition_variable keyEvent_;      // a key event or the quit, for the program
   Call pendingCall_ = Call::None;
+  std::atomic<bool> callWaiting_{false};  // a call is pending: the hardware's event wait ends
   bool callResult_ = false;
   bool callAnswered_ = false;
   bool programEnded_ = false;
@@ -92,7 +92,6 @@ class SdlMachine final : public machine::Machine {
 
   // The hardware's own state.
   SdlWindow window_;
-  bool wakeSeen_ = false;
   SteadyClock::time_point nextFrame_{};
 };
 

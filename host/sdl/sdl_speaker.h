@@ -36,7 +36,7 @@ class SdlSpeaker final : public machine::Speaker {
   void Silence() override;
 
   // Whether a sound device is playing; why not, when it is not ("" when muted or open).
-  bool hasDevice() const { return device_ != 0; }
+  bool HasDevice() const { return device_ != 0; }
   const std::string& deviceProblem() const { return deviceProblem_; }
   int bufferFrames() const { return bufferFrames_; }
   std::int64_t clicksSounded() const;

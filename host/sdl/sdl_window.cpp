@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/report.h"
+#include "host/sdl/sdl_x_errors.h"
 
 namespace veldrim::host {
 
@@ -42,10 +43,12 @@ bool SdlWindow::Open() {
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    KeepXErrorsFromEndingTheProgram();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       ReportFailure(kNoDisplay, SDL_GetError());
       return false;
     }
+    KeepXErrorsFromEndingTheProgram();
     // Drivers that draw to no screen count as no display unless asked for by name.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && (driver == "offscreen" || driver == "dummy")) {
@@ -133,7 +136,7 @@ void SdlWindow::Present() {
 }
 
 void SdlWindow::ReportStats() const {
-  const auto PerUpload = [this](std::int64_t count) {
+  const auto perUpload = [this](std::int64_t count) {
     return uploads_ > 0 ? static_cast<double>(count) / static_cast<double>(uploads_) : 0.0;
   };
   using Ms = std::chrono::duration<double, std::milli>;
@@ -144,8 +147,8 @@ void SdlWindow::ReportStats() const {
                "pixels (%.0f read) on average, first frame %.1f ms after start\n",
                static_cast<long long>(frames_), windowSeconds,
                windowSeconds > 0 ? static_cast<double>(frames_) / windowSeconds : 0.0,
-               static_cast<long long>(uploads_), PerUpload(changes_.sentPixels()),
-               PerUpload(changes_.readPixels()), firstFrameMs);
+               static_cast<long long>(uploads_), perUpload(changes_.sentPixels()),
+               perUpload(changes_.readPixels()), firstFrameMs);
 }
 
 }  // namespace veldrim::host

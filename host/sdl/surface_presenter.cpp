@@ -17,12 +17,12 @@ namespace veldrim::host {
 namespace {
 
 // One row of colour numbers as `factor` pixels each, for the usual factors a loop of its own.
-template <int kFactor>
+template <int Factor>
 void WidenRow(const std::uint8_t* from, int count, const std::array<std::uint32_t, 16>& colours,
               std::uint32_t* to) {
   for (int x = 0; x < count; ++x) {
     const std::uint32_t colour = colours[from[x] & 15u];
-    for (int i = 0; i < kFactor; ++i) to[x * kFactor + i] = colour;
+    for (int i = 0; i < Factor; ++i) to[x * Factor + i] = colour;
   }
 }
 

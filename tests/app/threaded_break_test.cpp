@@ -16,17 +16,12 @@
 #include "app/program.h"
 #include "host/fd_console.h"
 #include "tests/support/cells.h"
+#include "tests/support/doubles.h"
 
 namespace veldrim::app {
 namespace {
 
 using namespace std::chrono_literals;
-
-class SilentSpeaker final : public machine::Speaker {
- public:
-  void Sound(const machine::ToneRequest&, const runtime::BreakCheck&) override {}
-  void Silence() override {}
-};
 
 // Key events come from another thread; the waits block until one arrives.
 class ThreadedMachine final : public machine::Machine {
@@ -74,7 +69,7 @@ class ThreadedMachine final : public machine::Machine {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::atomic<bool> waitingForKey_{false};
-  SilentSpeaker speaker_;
+  testing::CountingSpeaker speaker_;
 };
 
 template <typename Condition>

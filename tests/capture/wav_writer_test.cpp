@@ -5,14 +5,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/wav_test_file.h"
 
 namespace veldrim::capture {
 namespace {
 
-std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
-}
+using testing::TempPath;
 
 TEST(WavWriter, WritesSamplesInPiecesAndFixesTheHeaderOnClose) {
   const std::string path = TempPath("veldrim_wav_writer_test.wav");

@@ -19,7 +19,6 @@ using veldrim::app::ActOnRequests;
 using veldrim::app::BreakAction;
 using veldrim::app::BreakFlags;
 using namespace veldrim::machine;
-using namespace veldrim::host;
 
 void Require(bool condition) {
   if (!condition) std::abort();

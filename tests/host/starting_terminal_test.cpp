@@ -51,9 +51,16 @@ bool SameModes(const termios& a, const termios& b) {
 TEST_F(PtyTest, ReadsOneKeyRawWithoutEchoAndPutsTheModesBack) {
   StartingTerminal terminal(slave_);
   ASSERT_TRUE(terminal.IsTerminal());
-  // Typed once the read waits, with no line end: a cooked terminal would hold it back and echo it.
+  // Typed once the read waits in raw mode, with no line end: a cooked terminal would hold it back
+  // and echo it.
   std::thread typist([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    termios modes{};
+    while (tcgetattr(slave_, &modes) == 0 && (modes.c_lflag & ICANON) != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(modes.c_lflag & ICANON, 0u) << "the read never put the terminal in raw mode";
     EXPECT_EQ(write(master_, "x", 1), 1);
   });
   EXPECT_EQ(terminal.ReadKey(), 'x');

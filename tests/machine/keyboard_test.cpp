@@ -5,9 +5,9 @@
 namespace veldrim::machine {
 namespace {
 
-constexpr KeyDecision Pass{true, 0};
-constexpr KeyDecision Swallow{false, 0};
-constexpr KeyDecision SwallowResume{false, kPauseRequest};
+constexpr KeyDecision kPass{true, 0};
+constexpr KeyDecision kSwallow{false, 0};
+constexpr KeyDecision kSwallowResume{false, kPauseRequest};
 
 TEST(DecideKeyEvent, EveryReservedAndPausedCase) {
   struct Case {
@@ -19,24 +19,24 @@ TEST(DecideKeyEvent, EveryReservedAndPausedCase) {
   } const cases[] = {
       // Not paused: the reserved Ctrl combinations.
       {"ctrl+break", false, KeyKind::Break, true, true, false, {false, kBreakRequest}},
-      {"ctrl+alt+break", false, KeyKind::Break, true, true, true, Swallow},
+      {"ctrl+alt+break", false, KeyKind::Break, true, true, true, kSwallow},
       {"ctrl+numlock", false, KeyKind::NumLock, true, true, false, {false, kPauseRequest}},
-      {"ctrl+alt+numlock", false, KeyKind::NumLock, true, true, true, Swallow},
+      {"ctrl+alt+numlock", false, KeyKind::NumLock, true, true, true, kSwallow},
       {"ctrl+prtsc", false, KeyKind::PrintScreen, true, true, false, {true, kPrinterRequest}},
       {"ctrl+alt+prtsc", false, KeyKind::PrintScreen, true, true, true, {true, kPrinterRequest}},
       // Not paused: everything else passes.
-      {"break alone", false, KeyKind::Break, true, false, false, Pass},
-      {"numlock alone", false, KeyKind::NumLock, true, false, false, Pass},
-      {"prtsc alone", false, KeyKind::PrintScreen, true, false, false, Pass},
-      {"ctrl+a", false, KeyKind::Other, true, true, false, Pass},
-      {"a", false, KeyKind::Other, true, false, false, Pass},
-      {"a released", false, KeyKind::Other, false, false, false, Pass},
-      {"alt", false, KeyKind::Alt, true, false, false, Pass},
+      {"break alone", false, KeyKind::Break, true, false, false, kPass},
+      {"numlock alone", false, KeyKind::NumLock, true, false, false, kPass},
+      {"prtsc alone", false, KeyKind::PrintScreen, true, false, false, kPass},
+      {"ctrl+a", false, KeyKind::Other, true, true, false, kPass},
+      {"a", false, KeyKind::Other, true, false, false, kPass},
+      {"a released", false, KeyKind::Other, false, false, false, kPass},
+      {"alt", false, KeyKind::Alt, true, false, false, kPass},
       // Paused: the reserved combinations.
-      {"paused ctrl+break resumes", true, KeyKind::Break, true, true, false, SwallowResume},
-      {"paused ctrl+alt+break", true, KeyKind::Break, true, true, true, Swallow},
-      {"paused ctrl+numlock", true, KeyKind::NumLock, true, true, false, Swallow},
-      {"paused ctrl+alt+numlock", true, KeyKind::NumLock, true, true, true, Swallow},
+      {"paused ctrl+break resumes", true, KeyKind::Break, true, true, false, kSwallowResume},
+      {"paused ctrl+alt+break", true, KeyKind::Break, true, true, true, kSwallow},
+      {"paused ctrl+numlock", true, KeyKind::NumLock, true, true, false, kSwallow},
+      {"paused ctrl+alt+numlock", true, KeyKind::NumLock, true, true, true, kSwallow},
       {"paused ctrl+prtsc",
        true,
        KeyKind::PrintScreen,
@@ -45,21 +45,21 @@ TEST(DecideKeyEvent, EveryReservedAndPausedCase) {
        false,
        {false, kPrinterRequest | kPauseRequest}},
       // Paused: the shift state passes, the locks and Alt are swallowed, the rest resumes.
-      {"paused ctrl", true, KeyKind::Ctrl, true, true, false, Pass},
-      {"paused ctrl released", true, KeyKind::Ctrl, false, false, false, Pass},
-      {"paused left shift", true, KeyKind::LeftShift, true, false, false, Pass},
-      {"paused right shift released", true, KeyKind::RightShift, false, false, false, Pass},
-      {"paused alt", true, KeyKind::Alt, true, false, false, Swallow},
-      {"paused insert", true, KeyKind::Insert, true, false, false, Swallow},
-      {"paused capslock", true, KeyKind::CapsLock, true, false, false, Swallow},
-      {"paused numlock", true, KeyKind::NumLock, true, false, false, Swallow},
-      {"paused numlock released", true, KeyKind::NumLock, false, true, false, Swallow},
-      {"paused scrolllock", true, KeyKind::ScrollLock, false, false, false, Swallow},
-      {"paused a", true, KeyKind::Other, true, false, false, SwallowResume},
-      {"paused a released", true, KeyKind::Other, false, false, false, SwallowResume},
-      {"paused ctrl+a", true, KeyKind::Other, true, true, false, SwallowResume},
-      {"paused prtsc alone", true, KeyKind::PrintScreen, true, false, false, SwallowResume},
-      {"paused break alone", true, KeyKind::Break, true, false, false, SwallowResume},
+      {"paused ctrl", true, KeyKind::Ctrl, true, true, false, kPass},
+      {"paused ctrl released", true, KeyKind::Ctrl, false, false, false, kPass},
+      {"paused left shift", true, KeyKind::LeftShift, true, false, false, kPass},
+      {"paused right shift released", true, KeyKind::RightShift, false, false, false, kPass},
+      {"paused alt", true, KeyKind::Alt, true, false, false, kSwallow},
+      {"paused insert", true, KeyKind::Insert, true, false, false, kSwallow},
+      {"paused capslock", true, KeyKind::CapsLock, true, false, false, kSwallow},
+      {"paused numlock", true, KeyKind::NumLock, true, false, false, kSwallow},
+      {"paused numlock released", true, KeyKind::NumLock, false, true, false, kSwallow},
+      {"paused scrolllock", true, KeyKind::ScrollLock, false, false, false, kSwallow},
+      {"paused a", true, KeyKind::Other, true, false, false, kSwallowResume},
+      {"paused a released", true, KeyKind::Other, false, false, false, kSwallowResume},
+      {"paused ctrl+a", true, KeyKind::Other, true, true, false, kSwallowResume},
+      {"paused prtsc alone", true, KeyKind::PrintScreen, true, false, false, kSwallowResume},
+      {"paused break alone", true, KeyKind::Break, true, false, false, kSwallowResume},
   };
   for (const Case& c : cases) {
     const KeyEvent event{c.kind, c.pressed, c.ctrl, c.alt, std::nullopt};

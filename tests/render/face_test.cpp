@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/ellipse.h"
+#include "tests/support/doubles.h"
 #include "tests/support/screen_util.h"
-#include "tests/support/test_util.h"
 
 namespace veldrim::render {
 namespace {

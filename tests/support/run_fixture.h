@@ -6,32 +6,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/program.h"
 #include "host/fd_console.h"
 #include "host/headless/headless_machine.h"
+#include "tests/support/files.h"
 
 namespace veldrim::testing {
-
-inline std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "veldrim-" + name + "-" + std::to_string(getpid());
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 struct Result {
   int exitCode;

@@ -3,28 +3,24 @@
 # whose prompt in the window a key answers.
 set -u
 veldrim=$1
-x_tools="xdotool"
+x_tools="xdotool import convert"
 . "$(dirname "$0")/x_server.sh"
 . "$(dirname "$0")/window_run.sh"
 
-start() {
-  "$veldrim" --scale 1 --clock 00:00:00.00 </dev/null >/dev/null 2>/dev/null &
-  pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' | head -1)
-  [ -n "$window" ] || fail "no window appeared"
-}
-
 for signal in TERM HUP; do
-  start
+  start_window "SIG$signal" --scale 1 --clock 00:00:00.00
   kill -"$signal" "$pid"
   expect_end "SIG$signal"
 done
 
-start
+# The break's text cells, as a headless break draws them: "*Break*", then the prompt.
+"$veldrim" --headless --clock 00:00:00.00 --keys 5:ctrl+break --screenshot "$work/expected.png" \
+  </dev/null >/dev/null || fail "headless run"
+start_window SIGINT --scale 1 --clock 00:00:00.00
 kill -INT "$pid"
-sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "SIGINT: ended without the prompt"
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers k
+running=1 wait_until 60 "SIGINT: the break and the prompt" \
+  shows_regions "$work/expected.png" 56x16+0+0 248x16+0+16
+focus_window SIGINT
+type_keys k
 expect_end "SIGINT"
 echo "PASS: SIGTERM and SIGHUP end the program, SIGINT breaks into it"

@@ -1,12 +1,44 @@
-# Sourced by the window tests, before anything else they do: runs the test once more inside a
-# virtual X server of its own, and checks that the tools it lists in x_tools are there.
-if ! command -v xvfb-run >/dev/null; then
-  echo "SKIP: xvfb-run is not installed (Debian package xvfb)"
+# Sourced by the window tests before anything else: a virtual X server of the test's own, on a
+# display number the server picks itself (so tests running side by side never share one), reached
+# only with a cookie of the test's own, and the tools the test lists in x_tools.
+if ! command -v Xvfb >/dev/null || ! command -v xauth >/dev/null; then
+  echo "SKIP: Xvfb or xauth is not installed (Debian packages xvfb, xauth)"
   exit 77
-fi
-if [ -z "${VELDRIM_X_STARTED:-}" ]; then
-  VELDRIM_X_STARTED=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 for tool in ${x_tools:-}; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
+
+x_dir=$(mktemp -d)
+x_pid=
+# Stops the server; the test's cleanup calls it.
+stop_x_server() {
+  if [ -n "$x_pid" ]; then
+    kill "$x_pid" 2>/dev/null
+    wait "$x_pid" 2>/dev/null
+    x_pid=
+  fi
+  rm -rf "$x_dir"
+}
+trap stop_x_server EXIT
+
+start_x_server() {
+  local cookie
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  # The server takes every cookie in its file whatever display the entry names.
+  : >"$x_dir/auth"
+  xauth -q -f "$x_dir/auth" add :0 . "$cookie" || return 1
+  Xvfb -displayfd 3 -screen 0 "${x_screen:-1280x1024x24}" -nolisten tcp -auth "$x_dir/auth" \
+    3>"$x_dir/display" >"$x_dir/log" 2>&1 &
+  x_pid=$!
+  local deadline=$((SECONDS + 30))
+  until [ -s "$x_dir/display" ]; do
+    kill -0 "$x_pid" 2>/dev/null || { echo "FAIL: the X server did not start:"; cat "$x_dir/log"; return 1; }
+    [ $SECONDS -ge $deadline ] && { echo "FAIL: the X server did not start within 30 s"; return 1; }
+    sleep 0.05
+  done
+  export DISPLAY=":$(tr -dc 0-9 <"$x_dir/display")"
+  export XAUTHORITY="$x_dir/auth"
+  xauth -q add "$DISPLAY" . "$cookie"
+}
+start_x_server || exit 1

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/support/doubles.h"
+#include "tests/support/files.h"
 #include "tests/support/synth_click_meter.h"
 #include "tests/support/wav_test_file.h"
 
@@ -14,19 +16,11 @@ namespace {
 
 const machine::ToneRequest kClick = machine::MakeToneRequest(4000, 0.03f);
 
-struct Checks {
-  runtime::RequestWord pending{1};
-  int calls = 0;
-  runtime::BreakCheck check{pending, [](void* self) { ++static_cast<Checks*>(self)->calls; }, this};
-};
-
-std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
-}
+using testing::TempPath;
 
 // Eight clicks, each followed by twelve turns (6 ms of virtual time), then the end.
 void ClickRun(HeadlessSpeaker& speaker) {
-  Checks checks;
+  testing::CountingCheck checks;
   for (int click = 0; click < 8; ++click) {
     speaker.Sound(kClick, checks.check);
     for (int turn = 0; turn < 12; ++turn) speaker.AdvanceTurn();
@@ -89,7 +83,7 @@ TEST(HeadlessSpeaker, TurnsAreNominalTimeAndAWaitJumpsToTheFreeQueue) {
 
   // 1193180 is 2048 * 582 + 1244: the first click starts at the next unit, 804 counts on.
   const std::int64_t firstStart = 583 * 2048;
-  Checks checks;
+  testing::CountingCheck checks;
   for (int click = 0; click < 3; ++click) speaker.Sound(kClick, checks.check);
   EXPECT_EQ(speaker.nowCounts(), machine::kTimerHz);
   EXPECT_EQ(checks.calls, 0);

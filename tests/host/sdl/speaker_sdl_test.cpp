@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/doubles.h"
 #include "tests/support/synth_click_meter.h"
 
 namespace veldrim::host {
@@ -22,11 +23,18 @@ using namespace std::chrono_literals;
 const machine::ToneRequest kClick = machine::MakeToneRequest(4000, 0.03f);
 const double kClickMs = 1000.0 * machine::kUnitTimerCounts / machine::kTimerHz;
 
-struct Checks {
-  runtime::RequestWord pending{1};
-  int calls = 0;
-  runtime::BreakCheck check{pending, [](void* self) { ++static_cast<Checks*>(self)->calls; }, this};
-};
+// Waits until the device has been given `frames` samples in all, for at most 10 s. On a busy
+// machine the callbacks come late, and what a test needs is the device's time to have passed.
+void AwaitRendered(const SdlSpeaker& speaker, std::int64_t frames) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (speaker.renderedFrames() < frames) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+        << "the device was given " << speaker.renderedFrames() << " of " << frames << " samples";
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+constexpr std::int64_t kFramesPerMs = 48;
 
 // SDL's disk driver: the device's output goes to a file of raw samples, in real time.
 class DiskDevice : public ::testing::Test {
@@ -54,14 +62,16 @@ class DiskDevice : public ::testing::Test {
 
 TEST_F(DiskDevice, PlaysEachClickAtItsPitchAndLength) {
   SdlSpeaker speaker({.bufferMs = 5});
-  ASSERT_TRUE(speaker.hasDevice()) << speaker.deviceProblem();
+  ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
   EXPECT_EQ(speaker.bufferFrames(), 240);
-  Checks checks;
+  testing::CountingCheck checks;
+  // 30 ms of the device's time after each click keeps them apart however late its callbacks are.
   for (int click = 0; click < 5; ++click) {
+    const std::int64_t before = speaker.renderedFrames();
     speaker.Sound(kClick, checks.check);
-    std::this_thread::sleep_for(30ms);  // room for a late callback under load
+    AwaitRendered(speaker, before + 30 * kFramesPerMs);
   }
-  std::this_thread::sleep_for(30ms);
+  AwaitRendered(speaker, speaker.renderedFrames() + 30 * kFramesPerMs);
   speaker.Silence();
   EXPECT_EQ(checks.calls, 0);
   EXPECT_EQ(speaker.clicksSounded(), 5);
@@ -77,11 +87,11 @@ TEST_F(DiskDevice, PlaysEachClickAtItsPitchAndLength) {
 
 TEST_F(DiskDevice, ABurstWaitsOnTheDeviceClockAndPlaysBackToBack) {
   SdlSpeaker speaker({.bufferMs = 2});
-  ASSERT_TRUE(speaker.hasDevice()) << speaker.deviceProblem();
-  Checks checks;
+  ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
+  testing::CountingCheck checks;
   for (int click = 0; click < 6; ++click) speaker.Sound(kClick, checks.check);
   EXPECT_GE(checks.calls, 1);  // the fourth and later waited, checking meanwhile
-  std::this_thread::sleep_for(40ms);
+  AwaitRendered(speaker, speaker.renderedFrames() + 40 * kFramesPerMs);
   speaker.Silence();
   EXPECT_EQ(speaker.clicksSounded(), 6);
 
@@ -94,12 +104,13 @@ TEST_F(DiskDevice, ABurstWaitsOnTheDeviceClockAndPlaysBackToBack) {
 
 TEST_F(DiskDevice, SilenceStopsTheQueueAndGivesTheDeviceBack) {
   SdlSpeaker speaker({.bufferMs = 5});
-  ASSERT_TRUE(speaker.hasDevice()) << speaker.deviceProblem();
-  Checks checks;
+  ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
+  testing::CountingCheck checks;
+  const std::int64_t before = speaker.renderedFrames();
   speaker.Sound({60000, 298}, checks.check);  // far longer than the test
-  std::this_thread::sleep_for(20ms);
+  AwaitRendered(speaker, before + 20 * kFramesPerMs);
   speaker.Silence();
-  EXPECT_FALSE(speaker.hasDevice());
+  EXPECT_FALSE(speaker.HasDevice());
   const std::vector<float> played = Played();
   ASSERT_GT(played.size(), 480u);
   // It ends in silence, so closing the device does not pop.
@@ -108,7 +119,7 @@ TEST_F(DiskDevice, SilenceStopsTheQueueAndGivesTheDeviceBack) {
   }
   // A second speaker can open the device again.
   SdlSpeaker again({.bufferMs = 5});
-  EXPECT_TRUE(again.hasDevice()) << again.deviceProblem();
+  EXPECT_TRUE(again.HasDevice()) << again.deviceProblem();
 }
 
 TEST(SdlSpeaker, WithoutADeviceTheQueueDrainsOnRealTime) {
@@ -126,16 +137,16 @@ TEST(SdlSpeaker, WithoutADeviceTheQueueDrainsOnRealTime) {
     setenv("SDL_AUDIODRIVER", c.driver, 1);
     setenv("SDL_DISKAUDIOFILE", "/nonexistent-dir/never.raw", 1);
     SdlSpeaker speaker({.mute = c.mute});
-    EXPECT_FALSE(speaker.hasDevice());
+    EXPECT_FALSE(speaker.HasDevice());
     EXPECT_EQ(speaker.deviceProblem().empty(), !c.problem) << speaker.deviceProblem();
-    Checks checks;
+    testing::CountingCheck checks;
     const auto start = std::chrono::steady_clock::now();
     for (int click = 0; click < 6; ++click) speaker.Sound(kClick, checks.check);
     // Three clicks had to play before the sixth could be queued.
     EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * 1ms);
     EXPECT_GE(checks.calls, 1);
     std::this_thread::sleep_for(20ms);
-    Checks idle;
+    testing::CountingCheck idle;
     speaker.Sound(kClick, idle.check);      // moves the queue on to now
     EXPECT_GE(speaker.clicksSounded(), 6);  // the seventh begins at the next unit
     EXPECT_LE(speaker.clicksSounded(), 7);

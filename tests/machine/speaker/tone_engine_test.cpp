@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/doubles.h"
+
 namespace veldrim::machine {
 namespace {
 
@@ -44,13 +46,6 @@ class FakeClock final : public ToneClock {
   std::int64_t step_;
 };
 
-struct CheckCounter {
-  runtime::RequestWord pending{1};  // always set, so every check reaches the action
-  int calls = 0;
-  runtime::BreakCheck check{pending, [](void* self) { ++static_cast<CheckCounter*>(self)->calls; },
-                            this};
-};
-
 struct Request {
   std::int64_t atCounts = 0;
   std::int32_t units = 1;
@@ -58,7 +53,7 @@ struct Request {
   std::int64_t returnsAt = 0;  // when Sound comes back
 };
 
-constexpr SpeakerState Off{};
+constexpr SpeakerState kOff{};
 constexpr SpeakerState On(std::uint16_t divisor) {
   return {true, divisor};
 }
@@ -71,23 +66,23 @@ TEST(ToneEngine, RequestsWaitExactlyWhileTheQueueIsFull) {
   } const cases[] = {
       {"a click at rest starts at the next unit",
        {{100, 1, 298, 100}},
-       {{2048, On(298)}, {4096, Off}}},
+       {{2048, On(298)}, {4096, kOff}}},
       {"a click on a unit boundary starts at once",
        {{2048, 1, 298, 2048}},
-       {{2048, On(298)}, {4096, Off}}},
+       {{2048, On(298)}, {4096, kOff}}},
       {"a burst: the fourth waits for the second to start, the fifth for the third",
        {{100, 1, 298, 100},
         {100, 1, 298, 100},
         {100, 1, 298, 100},
         {100, 1, 298, 2 * kUnit},
         {100, 1, 298, 3 * kUnit}},
-       {{2048, On(298)}, {6 * kUnit, Off}}},
+       {{2048, On(298)}, {6 * kUnit, kOff}}},
       {"a long tone holds the next request until its last unit",
        {{0, 5, 1000, 0}, {0, 1, 298, 4 * kUnit}},
-       {{0, On(1000)}, {5 * kUnit, On(298)}, {6 * kUnit, Off}}},
+       {{0, On(1000)}, {5 * kUnit, On(298)}, {6 * kUnit, kOff}}},
       {"a tone of three units lets one in after two, and the next at once",
        {{0, 3, 298, 0}, {0, 3, 298, 2 * kUnit}, {0, 1, 298, 2 * kUnit}},
-       {{0, On(298)}, {7 * kUnit, Off}}},
+       {{0, On(298)}, {7 * kUnit, kOff}}},
       {"clicks as fast as they play never wait",
        {{0, 1, 298, 0},
         {kUnit, 1, 298, kUnit},
@@ -95,13 +90,13 @@ TEST(ToneEngine, RequestsWaitExactlyWhileTheQueueIsFull) {
         {3 * kUnit + 5, 1, 298, 3 * kUnit + 5}},
        // The timer ends each click just before the next request begins one.
        {{0, On(298)},
-        {kUnit, Off},
+        {kUnit, kOff},
         {kUnit, On(298)},
-        {2 * kUnit, Off},
+        {2 * kUnit, kOff},
         {2 * kUnit, On(298)},
-        {3 * kUnit, Off},
+        {3 * kUnit, kOff},
         {4 * kUnit, On(298)},
-        {5 * kUnit, Off}}},
+        {5 * kUnit, kOff}}},
       {"clicks a little faster than they play fill the queue, then wait",
        {{0, 1, 298, 0},
         {1500, 1, 298, 1500},
@@ -113,10 +108,10 @@ TEST(ToneEngine, RequestsWaitExactlyWhileTheQueueIsFull) {
         {10500, 1, 298, 10500},
         {12000, 1, 298, 6 * kUnit},
         {13500, 1, 298, 7 * kUnit}},
-       {{0, On(298)}, {10 * kUnit, Off}}},
+       {{0, On(298)}, {10 * kUnit, kOff}}},
       {"a tone of no units sounds nothing and never waits",
        {{0, 4, 298, 0}, {0, 0, 298, 0}, {0, 0, 298, 0}, {0, 0, 298, 0}},
-       {{0, On(298)}, {4 * kUnit, Off}}},
+       {{0, On(298)}, {4 * kUnit, kOff}}},
   };
   for (const std::int64_t step : {std::int64_t{0}, std::int64_t{300}}) {
     for (const Case& c : cases) {
@@ -129,7 +124,7 @@ TEST(ToneEngine, RequestsWaitExactlyWhileTheQueueIsFull) {
       for (const Request& r : c.requests) {
         clock.now = std::max(clock.now, r.atCounts);
         const std::int64_t askedAt = clock.now;
-        CheckCounter counter;
+        testing::CountingCheck counter;
         engine.Sound({r.units, r.divisor}, counter.check, clock);
         EXPECT_EQ(clock.now, r.returnsAt);
         // The check runs while (and only while) the request waits.
@@ -143,7 +138,7 @@ TEST(ToneEngine, RequestsWaitExactlyWhileTheQueueIsFull) {
       engine.AdvanceTo(1 << 30);
       EXPECT_EQ(recorder.changes, c.timeline);
       EXPECT_EQ(engine.soundedTones(), tones);
-      EXPECT_EQ(engine.speaker(), Off);
+      EXPECT_EQ(engine.speaker(), kOff);
     }
   }
 }
@@ -164,7 +159,7 @@ TEST(ToneEngine, CountsUnitsLeftAsTheTimerPlays) {
   EXPECT_FALSE(engine.MustWait());
   engine.AdvanceTo(4 * kUnit);
   EXPECT_EQ(engine.unitsLeft(), 0);
-  EXPECT_EQ(engine.speaker(), Off);
+  EXPECT_EQ(engine.speaker(), kOff);
 }
 
 TEST(ToneEngine, ClearStopsTheSoundingToneAndDropsTheQueue) {
@@ -176,7 +171,7 @@ TEST(ToneEngine, ClearStopsTheSoundingToneAndDropsTheQueue) {
   engine.AdvanceTo(3000);
   engine.Clear();
   engine.AdvanceTo((1 << 30) + 5);
-  EXPECT_EQ(recorder.changes, (std::vector<Change>{{0, On(298)}, {3000, Off}}));
+  EXPECT_EQ(recorder.changes, (std::vector<Change>{{0, On(298)}, {3000, kOff}}));
   EXPECT_EQ(engine.waitingTones(), 0);
   EXPECT_FALSE(engine.MustWait());
   EXPECT_EQ(engine.soundedTones(), 1);
@@ -185,7 +180,7 @@ TEST(ToneEngine, ClearStopsTheSoundingToneAndDropsTheQueue) {
   engine.Enqueue({1, 298});
   engine.Clear();
   engine.AdvanceTo(1 << 30 | 1 << 29);
-  EXPECT_EQ(recorder.changes, (std::vector<Change>{{0, On(298)}, {3000, Off}}));
+  EXPECT_EQ(recorder.changes, (std::vector<Change>{{0, On(298)}, {3000, kOff}}));
   EXPECT_EQ(engine.soundedTones(), 1);
 }
 
