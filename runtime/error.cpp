@@ -25,7 +25,7 @@ std::string_view BaseName(std::string_view path) {
 
 CodeAddress CodeAddress::Of(const SourceLocation& where) {
   // The base name keeps the address independent of where the source tree was checked out.
-  const std::uint32_t file = Fnv1a(BaseName(where.file_name()));
+  const std::uint32_t file = Fnv1a(BaseName(where.fileName()));
   const std::uint32_t line = where.line() * 2654435761u;
   const std::uint32_t mixed = file ^ line;
   return CodeAddress{static_cast<std::uint16_t>(file >> 16),

@@ -14,7 +14,7 @@ class SourceLocation {
     return SourceLocation(file, line);
   }
 
-  constexpr const char* file_name() const { return file_; }
+  constexpr const char* fileName() const { return file_; }
   constexpr std::uint_least32_t line() const { return line_; }
 
  private:

@@ -21,9 +21,10 @@ git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== names (clang-tidy's naming check, .clang-tidy)"
-# Over the sources that build/test compiles; the forced header stands in for what clang-tidy-14
-# cannot parse. Only the naming check runs, so this stays quick.
-git ls-files '*.cpp' | grep -v '^tests/fuzz/' |
+# Over the sources that build/test compiles (the page's machine, host/web/, builds only with the
+# WebAssembly toolchain); the forced header stands in for what clang-tidy-14 cannot parse. Only the
+# naming check runs, so this stays quick.
+git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^host/web/' |
   xargs -P "$jobs" -n 4 clang-tidy-14 -p build/test --quiet \
     --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
 echo "== the page in a browser"

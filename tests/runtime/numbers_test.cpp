@@ -103,7 +103,7 @@ SourceLocation CallerOf(SourceLocation where = SourceLocation::current()) {
 TEST(SourceLocation, AsADefaultArgumentNamesTheCallerAsTheStandardOneDoes) {
   const auto [ours, standard] = std::pair{CallerOf(), std::source_location::current()};
   EXPECT_EQ(ours.line(), standard.line());
-  EXPECT_STREQ(ours.file_name(), standard.file_name());
+  EXPECT_STREQ(ours.fileName(), standard.file_name());
 }
 
 TEST(SourceLocation, ARaisedErrorCarriesTheAddressOfTheFailingCall) {
