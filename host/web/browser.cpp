@@ -24,8 +24,12 @@ namespace veldrim::host::browser {
 
 namespace {
 
-// The kinds of wait, as page.js knows them.
-enum WaitKind { kYield = 0, kFrame = 1, kKeyEvent = 2, kTimer = 3 };
+// The kinds of wait, as page.js numbers them.
+enum class WaitKind : int { Yield = 0, Frame = 1, KeyEvent = 2, Timer = 3 };
+
+void Wait(WaitKind kind, double ms) {
+  veldrim_page_wait(static_cast<int>(kind), ms);
+}
 
 }  // namespace
 
@@ -34,19 +38,19 @@ double NowMs() {
 }
 
 void Yield() {
-  veldrim_page_wait(kYield, 0);
+  Wait(WaitKind::Yield, 0);
 }
 
 void WaitForFrame() {
-  veldrim_page_wait(kFrame, 0);
+  Wait(WaitKind::Frame, 0);
 }
 
 void WaitForKeyEvent() {
-  veldrim_page_wait(kKeyEvent, 0);
+  Wait(WaitKind::KeyEvent, 0);
 }
 
 void WaitMs(double ms) {
-  veldrim_page_wait(kTimer, ms);
+  Wait(WaitKind::Timer, ms);
 }
 
 void ShowScreen(bool graphics) {

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
   return exitCode;
 }
 
-// The page's calls.
+// The page's calls, in C names for its script.
+// NOLINTBEGIN(readability-identifier-naming)
 extern "C" {
 
 // Room for a key event's code and text, each kKeyTextBytes long, UTF-8 and null-terminated.
@@ -172,3 +173,4 @@ EMSCRIPTEN_KEEPALIVE double veldrim_turns() {
 }
 
 }  // extern "C"
+// NOLINTEND(readability-identifier-naming)
