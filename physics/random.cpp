@@ -1,14 +1,11 @@
 #include "physics/random.h"
 
-#include <cstring>
+#include "runtime/bit_cast.h"
 
 namespace veldrim::physics {
 
 std::uint16_t Random::SeedWord(double seconds) {
-  // The bits of the double, by copy: not every standard library we build with has bit_cast.
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &seconds, sizeof bits);
-  const auto high = static_cast<std::uint32_t>(bits >> 32);
+  const auto high = static_cast<std::uint32_t>(runtime::BitCast<std::uint64_t>(seconds) >> 32);
   return static_cast<std::uint16_t>((high & 0xFFFFu) ^ (high >> 16));
 }
 

@@ -9,6 +9,7 @@
 #include <source_location>
 #include <utility>
 
+#include "runtime/bit_cast.h"
 #include "runtime/checked_table.h"
 
 namespace veldrim::runtime {
@@ -115,6 +116,17 @@ TEST(SourceLocation, ARaisedErrorCarriesTheAddressOfTheFailingCall) {
     raised = error.address();
   }
   EXPECT_EQ(raised.Text(), CodeAddress::Of(SourceLocation::current(__FILE__, failingLine)).Text());
+}
+
+// Usable where std::bit_cast is, in constant expressions too.
+static_assert(BitCast<std::uint32_t>(1.0f) == 0x3F800000u);
+static_assert(BitCast<float>(0xC0490FDBu) == -3.14159274f);
+
+TEST(BitCast, GivesTheBitsTheStandardOneGives) {
+  for (const double value : {0.0, -0.0, 1.0, -2.5, 1e-310, 1.7976931348623157e308}) {
+    EXPECT_EQ(BitCast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(value)) << value;
+    EXPECT_EQ(BitCast<double>(BitCast<std::uint64_t>(value)), value);
+  }
 }
 
 }  // namespace
