@@ -73,8 +73,13 @@ test('keys typed in the page: the farewell in red, the credit after "?", then th
        const reference = headlessRun(['--clock', '00:00:00.00', '--keys', '100:space,101:?']);
        const page = await open('?clock=00:00:00.00');
        await waitForTurns(page, 200);
-       await page.keyboard.press('x');
+       // A key the browser would act on (F5 reloads) is the program's while the page has focus.
+       await page.evaluate(() => {
+         window.notReloaded = true;
+       });
+       await page.keyboard.press('F5');
        await waitForPhase(page, 'waiting');
+       assert.equal(await page.evaluate(() => window.notReloaded), true);
        const palette = reference.screen.palette;
        let colours = await canvasColours(page, palette);
        const farewell = cells(colours, 1, 1, 21);
