@@ -113,8 +113,12 @@ class SoftExtended {
   friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
     const bool negative = a.negative_ != b.negative_;
     if (a.IsZero() || b.IsZero()) return Zero(negative);
-    // The whole product: 127 or 128 bits, then one rounding.
-    return Round(negative, U128{a.significand_} * b.significand_, a.exponent_ + b.exponent_ - 126);
+    // The whole product, 127 or 128 bits, then one rounding.
+    const U128 product = U128{a.significand_} * b.significand_;
+    const bool full = (product >> 127) != 0;
+    const U128 aligned = full ? product : product << 1;
+    return Round(negative, static_cast<std::uint64_t>(aligned >> 64),
+                 static_cast<std::uint64_t>(aligned), a.exponent_ + b.exponent_ + (full ? 1 : 0));
   }
 
   // The divisor must not be zero (the program's Divide catches that first); a zero divisor here is
@@ -123,17 +127,27 @@ class SoftExtended {
     const bool negative = a.negative_ != b.negative_;
     if (b.IsZero()) Raise(a.IsZero() ? kOverflow : kDivisionByZero);
     if (a.IsZero()) return Zero(negative);
+    std::int32_t exponent = a.exponent_ - b.exponent_;
+    if (b.significand_ == kTopBit) {  // a power of two: exact, as halving is
+      SoftExtended result = a;
+      result.negative_ = negative;
+      result.exponent_ = exponent;
+      return result;
+    }
     // 64 or 65 quotient bits from one division, one more from the remainder, and whether anything
-    // is left (the sticky bit): enough to round to 64 bits. The quotient of two 64-bit significands
-    // is never exactly halfway between two 64-bit values, but the sticky bit keeps that reasoning
-    // out of the rounding.
+    // is left (the sticky bit): enough to round to 64 bits.
     const U128 dividend = U128{a.significand_} << 64;
     const U128 quotient = dividend / b.significand_;
     const U128 twiceRemainder = (dividend - quotient * b.significand_) << 1;
     const bool nextBit = twiceRemainder >= b.significand_;
-    const bool rest = twiceRemainder != (nextBit ? U128{b.significand_} : U128{0});
-    const U128 bits = (((quotient << 1) | U128{nextBit}) << 1) | U128{rest};
-    return Round(negative, bits, a.exponent_ - b.exponent_ - 66);
+    const std::uint64_t sticky =
+        twiceRemainder != (nextBit ? U128{b.significand_} : U128{0}) ? 1 : 0;
+    const auto low = static_cast<std::uint64_t>(quotient);
+    if ((quotient >> 64) != 0) {  // a.significand >= b.significand
+      return Round(negative, kTopBit | (low >> 1),
+                   (low << 63) | (nextBit ? kTopBit >> 1 : 0) | sticky, exponent);
+    }
+    return Round(negative, low, (nextBit ? kTopBit : 0) | sticky, exponent - 1);
   }
 
   // For a value that is not negative; the square root of -0 is -0, as on the hardware.
@@ -240,6 +254,7 @@ class SoftExtended {
 
  private:
   using U128 = unsigned __int128;
+  static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
   static constexpr SoftExtended Zero(bool negative) {
     SoftExtended zero;
@@ -265,39 +280,32 @@ class SoftExtended {
     exponent_ = scale + 63 - leadingZeros;
   }
 
-  // Rounds +-bits * 2^scale (bits not zero) to 64 significant bits: the one rounding of every
-  // operation. Any bits that an operation could not keep have been folded into the lowest bit of
-  // `bits` (sticky), below at least one exact bit past the 64 kept.
-  static constexpr SoftExtended Round(bool negative, U128 bits, std::int32_t scale) {
-    const auto high = static_cast<std::uint64_t>(bits >> 64);
-    const int width = high != 0 ? 128 - std::countl_zero(high)
-                                : 64 - std::countl_zero(static_cast<std::uint64_t>(bits));
+  // Rounds +-(high + fraction / 2^64) * 2^(exponent - 63) to 64 significant bits, `high` having its
+  // top bit set: the one rounding of every operation. `fraction` holds the bits below the 64 kept,
+  // with anything an operation could not keep folded into its lowest bit (sticky), below at least
+  // one exact bit.
+  static constexpr SoftExtended Round(bool negative, std::uint64_t high, std::uint64_t fraction,
+                                      std::int32_t exponent) {
     SoftExtended result;
     result.negative_ = negative;
-    result.exponent_ = scale + width - 1;
-    if (width <= 64) {
-      result.significand_ = static_cast<std::uint64_t>(bits) << (64 - width);
-      return result;
+    result.significand_ = high;
+    result.exponent_ = exponent;
+    if (fraction > kTopBit || (fraction == kTopBit && (high & 1) != 0)) {
+      if (++result.significand_ == 0) {  // carried out of all 64 bits
+        result.significand_ = kTopBit;
+        ++result.exponent_;
+      }
     }
-    const int drop = width - 64;
-    std::uint64_t kept = static_cast<std::uint64_t>(bits >> drop);
-    const U128 rest = bits & ((U128{1} << drop) - 1);
-    kept += RoundsUp(kept, rest, U128{1} << (drop - 1));
-    if (kept == 0) {  // carried out of all 64 bits
-      kept = std::uint64_t{1} << 63;
-      ++result.exponent_;
-    }
-    result.significand_ = kept;
     return result;
   }
 
   static constexpr SoftExtended Add(SoftExtended a, SoftExtended b) {
-    if (b.IsZero()) {
+    if (a.IsZero() || b.IsZero()) {
       // x + 0 is x, but -0 + +0 is +0 (round to nearest).
-      if (a.IsZero()) return Zero(a.negative_ && b.negative_);
-      return a;
+      if (!b.IsZero()) return b;
+      if (!a.IsZero()) return a;
+      return Zero(a.negative_ && b.negative_);
     }
-    if (a.IsZero()) return b;
     // Let a be the larger magnitude.
     if (a.exponent_ < b.exponent_ ||
         (a.exponent_ == b.exponent_ && a.significand_ < b.significand_)) {
@@ -305,23 +313,50 @@ class SoftExtended {
       b = a;
       a = larger;
     }
-    // Both significands in 128 bits with 63 bits below a's last place and one of headroom for the
-    // carry; what b loses below that is folded into a sticky lowest bit. A subtraction cancels
-    // more than one leading bit only when the exponents differ by at most one, and then b loses
-    // nothing, so at least 62 exact bits plus the sticky one always lie below the 64 kept.
-    const U128 larger = U128{a.significand_} << 63;
-    const std::int64_t distance = std::int64_t{a.exponent_} - b.exponent_;
-    U128 smaller = U128{b.significand_} << 63;
-    if (distance >= 127) {
-      smaller = 1;
-    } else if (distance > 0) {
-      const bool lost = (smaller & ((U128{1} << distance) - 1)) != 0;
-      smaller = (smaller >> distance) | U128{lost};
+    // b aligned to a: the word of a's 64 bits and the word below it, whose lowest bit also stands
+    // for anything shifted out beyond it (sticky). A subtraction cancels more than one leading bit
+    // only when the exponents differ by at most one, and then b loses nothing; otherwise at least
+    // 63 exact bits and the sticky one lie below the 64 kept.
+    const auto distance = static_cast<std::uint32_t>(a.exponent_ - b.exponent_);
+    std::uint64_t high = 0, low = 0;
+    if (distance == 0) {
+      high = b.significand_;
+    } else if (distance < 64) {
+      high = b.significand_ >> distance;
+      low = b.significand_ << (64 - distance);
+    } else if (distance < 128) {
+      low = b.significand_ >> (distance - 64);
+      if (distance > 64 && (b.significand_ << (128 - distance)) != 0) low |= 1;
+    } else {
+      low = 1;
     }
-    if (a.negative_ == b.negative_) return Round(a.negative_, larger + smaller, a.exponent_ - 126);
-    const U128 difference = larger - smaller;
-    if (difference == 0) return Zero(false);  // x - x is +0 when rounding to nearest
-    return Round(a.negative_, difference, a.exponent_ - 126);
+    std::int32_t exponent = a.exponent_;
+    if (a.negative_ == b.negative_) {
+      std::uint64_t sum = 0;
+      if (__builtin_add_overflow(a.significand_, high, &sum)) {
+        // One bit more: move everything one place down, keeping the sticky bit.
+        low = (sum << 63) | (low >> 1) | (low & 1);
+        sum = kTopBit | (sum >> 1);
+        ++exponent;
+      }
+      return Round(a.negative_, sum, low, exponent);
+    }
+    // The difference of the two-word values a.significand:0 and high:low.
+    std::uint64_t difference = a.significand_ - high - (low != 0 ? 1 : 0);
+    low = 0 - low;
+    if (difference == 0) {
+      if (low == 0) return Zero(false);  // x - x is +0 when rounding to nearest
+      difference = low;
+      low = 0;
+      exponent -= 64;
+    }
+    const int shift = std::countl_zero(difference);
+    if (shift != 0) {
+      difference = (difference << shift) | (low >> (64 - shift));
+      low <<= shift;
+      exponent -= shift;
+    }
+    return Round(a.negative_, difference, low, exponent);
   }
 
   // floor(sqrt(radicand)) for a radicand in [2^126, 2^128), by Newton's iteration from above.
