@@ -10,17 +10,18 @@
 // significand of 0 and keeps its sign, with the hardware's rules for the sign of a zero result.
 //
 // The exponent range. The x87 format has a 15-bit exponent; this one is an int32, wider on purpose,
-// so that no value of the program ever overflows or becomes subnormal here and no rounding step has
-// to handle either. The program's statements start from singles (top-bit exponents -149 to 127) and
-// small whole numbers, and each applies a handful of additions, subtractions, multiplications, one
-// division by a nonzero single (h may be as small as a subnormal: the quotient's exponent is then
-// at most 127 + 149 + 1) and square roots. A product adds exponents and a quotient subtracts them,
-// so a statement of k operations stays within a top-bit exponent of about 300 * 2^k in size, far
-// inside both this int32 and the x87 unit's own range (-16382 to 16383): the hardware never meets
-// its overflow or its subnormals either, which is why the two agree bit for bit. What a statement's
-// value does at the single range (overflow, single subnormals, underflow to zero) is decided once,
-// at the store (ToSingle), from the exact 64-bit value, as the hardware's store does. Operands with
-// exponents beyond +-2^29 are outside what this type promises.
+// so that no value of the program overflows or becomes subnormal here and no rounding step has to
+// handle either. Every statement starts from singles (magnitudes from 2^-149 to below 2^128) and
+// small whole numbers, and the widest ones are the collision's: ka = (dx * aux + dy * auy) / h is
+// a sum of two products, below 2^257 and, unless zero, at least 2^-298 (two subnormals), over an h
+// that may itself be a subnormal or as large as the largest single; the contact test squares
+// differences of singles and adds them. So every intermediate of the program lies between 2^-430
+// and 2^410 in size, or is zero: inside this int32 by far, and inside the x87 unit's own range
+// (2^-16382 to 2^16384) as well, so the hardware never meets its overflow or its subnormals either,
+// which is why the two agree bit for bit. What a statement's value does at the single range
+// (overflow, single subnormals, underflow to zero) is decided once, at the store (ToSingle), from
+// the 64-bit value, as the hardware's store decides it. Operands beyond 2^(+-2^29) are outside what
+// this type promises (their exponent arithmetic could wrap).
 //
 // There are no infinities or NaNs: the program never holds one (a store of an overflowing value is
 // an error, zero over zero and division by zero are caught before dividing, and so is the square
