@@ -3,6 +3,7 @@
 // (sparse and full significands, runs of ones, values next to powers of two, pairs that cancel,
 // pairs whose sum or product lands exactly halfway) and the hardware's long double beside them.
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -18,8 +19,11 @@ using Random = std::mt19937_64;
 // How many random operands each differential test takes: 10^7 unless VELDRIM_DIFFERENTIAL_COUNT
 // says otherwise (more for a long run, fewer under the sanitizers).
 inline std::uint64_t DifferentialCount() {
-  const char* text = std::getenv("VELDRIM_DIFFERENTIAL_COUNT");
-  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : 10'000'000;
+  static const std::uint64_t count = [] {
+    const char* text = std::getenv("VELDRIM_DIFFERENTIAL_COUNT");
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : 10'000'000;
+  }();
+  return count;
 }
 
 // A fixed seed, so that a failure repeats; VELDRIM_DIFFERENTIAL_SEED picks another sequence.
