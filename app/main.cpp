@@ -1,19 +1,22 @@
 // veldrim: the program on the machine that the command line chooses.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/options.h"
 #include "app/program.h"
 #include "app/state_file.h"
-#include "platform/gif_recorder.h"
-#include "platform/headless_machine.h"
-#include "platform/printer.h"
-#include "platform/progress_line.h"
-#include "platform/screenshot.h"
-#include "platform/sdl_machine.h"
-#include "platform/sdl_speaker.h"
+#include "capture/file_printer.h"
+#include "capture/gif_recorder.h"
+#include "capture/progress_line.h"
+#include "capture/screenshot.h"
+#include "host/fd_console.h"
+#include "host/headless/headless_machine.h"
+#include "host/report.h"
+#if VELDRIM_WITH_SDL
+#include "host/sdl/sdl_machine.h"
+#include "host/sdl/sdl_speaker.h"
+#endif
 
 namespace {
 
@@ -22,34 +25,36 @@ using namespace veldrim;
 // The turns a second of emulated time: the pace in force, or the nominal speed when unpaced.
 int EmulatedTurnsPerSecond(const app::Options& options) {
   if (options.speed && !options.speed->unpaced) return options.speed->turnsPerSecond;
-  return platform::kDefaultTurnsPerSecond;
+  return machine::kDefaultTurnsPerSecond;
 }
 
 // What watches and copies the run besides the machine: a recording, a progress line, the printer.
 struct Extras {
-  std::unique_ptr<platform::GifRecorder> recorder;
-  std::unique_ptr<platform::ProgressLine> progress;
-  std::unique_ptr<platform::FilePrinter> printer;
+  std::unique_ptr<capture::GifRecorder> recorder;
+  std::unique_ptr<capture::ProgressLine> progress;
+  std::unique_ptr<capture::FilePrinter> printer;
 
   // False, having said why, when one cannot be set up.
-  bool SetUp(const app::Options& options, platform::Machine& machine) {
+  bool SetUp(const app::Options& options, machine::Machine& machine) {
     if (!options.recordPath.empty()) {
       std::string error;
-      const int perFrame = EmulatedTurnsPerSecond(options) / platform::kRecordingFramesPerSecond;
-      recorder = platform::GifRecorder::Create(options.recordPath, perFrame, error);
+      const int perFrame = EmulatedTurnsPerSecond(options) / capture::kRecordingFramesPerSecond;
+      recorder = capture::GifRecorder::Create(options.recordPath, perFrame, error);
       if (!recorder) {
-        std::fprintf(stderr, "veldrim: cannot record: %s\n", error.c_str());
+        host::ReportFailure("cannot record", error);
         return false;
       }
       machine.AddObserver(recorder.get());
     }
     if (options.headless && options.turns) {
-      progress = std::make_unique<platform::ProgressLine>(*options.turns);
+      progress = std::make_unique<capture::ProgressLine>(*options.turns);
       // Not on a terminal it shows nothing, and need not be told of every turn.
       if (progress->active()) machine.AddObserver(progress.get());
     }
     if (!options.printerPath.empty()) {
-      printer = std::make_unique<platform::FilePrinter>(options.printerPath);
+      printer = std::make_unique<capture::FilePrinter>(
+          options.printerPath,
+          [](const std::string& failure) { host::ReportFailure("cannot print", failure); });
     }
     return true;
   }
@@ -57,62 +62,73 @@ struct Extras {
 
 // Writes the files the options ask for: a failure to write one is reported, but the program's end
 // stays its own.
-void WriteEndFiles(const app::Options& options, const platform::Machine& machine,
+void WriteEndFiles(const app::Options& options, const machine::Machine& machine,
                    const app::Program& program, const Extras& extras) {
   std::string error;
   if (!options.screenshotPath.empty() &&
-      !platform::WriteScreenshot(machine.finalPicture(), options.screenshotPath, error)) {
-    std::fprintf(stderr, "veldrim: cannot write the screenshot: %s\n", error.c_str());
+      !capture::WriteScreenshot(machine.finalPicture(), options.screenshotPath, error)) {
+    host::ReportFailure("cannot write the screenshot", error);
   }
   if (!options.statePath.empty() &&
       !app::WriteTextFile(options.statePath, app::StateText(program), error)) {
-    std::fprintf(stderr, "veldrim: cannot write the state: %s\n", error.c_str());
+    host::ReportFailure("cannot write the state", error);
   }
   if (extras.recorder && !extras.recorder->error().empty()) {
-    std::fprintf(stderr, "veldrim: cannot write the recording %s: %s\n", options.recordPath.c_str(),
-                 extras.recorder->error().c_str());
+    host::ReportFailure("cannot write the recording", extras.recorder->error());
   }
 }
 
 int RunHeadless(const app::Options& options) {
-  platform::HeadlessSpeaker::Settings sound;
+  host::HeadlessSpeaker::Settings sound;
   sound.audioPath = options.audioPath;
   sound.mute = options.mute;
   sound.turnsPerSecond = EmulatedTurnsPerSecond(options);
-  platform::HeadlessMachine machine(platform::Console{}, options.keys, options.clock,
-                                    std::move(sound),
-                                    options.speed.value_or(platform::Pace::Max()));
+  host::HeadlessMachine machine(std::make_unique<host::FdConsole>(), options.keys, options.clock,
+                                std::move(sound), options.speed.value_or(host::Pace::Max()));
   Extras extras;
   if (!extras.SetUp(options, machine)) return 1;
   app::Program program(machine, extras.printer.get());
   const int exitCode = program.Run();
   WriteEndFiles(options, machine, program, extras);
   if (!machine.headlessSpeaker().audioError().empty()) {
-    std::fprintf(stderr, "veldrim: cannot write the audio: %s\n",
-                 machine.headlessSpeaker().audioError().c_str());
+    host::ReportFailure("cannot write the audio", machine.headlessSpeaker().audioError());
   }
   return exitCode;
 }
 
+#if VELDRIM_WITH_SDL
 int RunInWindow(const app::Options& options) {
-  platform::WindowOptions window;
+  host::WindowOptions window;
   window.scale = options.scale;
   window.fullscreen = options.fullscreen;
   window.display = options.display;
   window.stats = options.stats;
-  platform::SdlSpeaker::Settings sound;
+  host::SdlSpeaker::Settings sound;
   sound.mute = options.mute;
   sound.bufferMs = options.audioBufferMs;
-  platform::SdlMachine machine(platform::Console{}, options.keys, options.clock, window,
-                               options.speed.value_or(platform::Pace{}),
-                               std::make_unique<platform::SdlSpeaker>(sound));
+  auto speaker = std::make_unique<host::SdlSpeaker>(sound);
+  const host::SdlSpeaker& device = *speaker;
+  host::SdlMachine machine(std::make_unique<host::FdConsole>(), options.keys, options.clock, window,
+                           options.speed.value_or(host::Pace{}), std::move(speaker));
   Extras extras;
   if (!extras.SetUp(options, machine)) return 1;
   app::Program program(machine, extras.printer.get());
   const int exitCode = machine.Run([&program] { return program.Run(); });
   WriteEndFiles(options, machine, program, extras);
+  // A machine without a sound card is common and the clicks keep their timing, so this is said
+  // only with the run's other figures.
+  if (options.stats && !device.deviceProblem().empty()) {
+    host::ReportFailure("no sound device; the clicks played silently", device.deviceProblem());
+  }
   return exitCode;
 }
+
+#else
+int RunInWindow(const app::Options&) {
+  host::ReportFailure("built without a window; use --headless");
+  return 2;
+}
+#endif
 
 }  // namespace
 

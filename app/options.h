@@ -5,22 +5,22 @@
 #include <optional>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/key_script.h"
-#include "platform/turn_pacer.h"
+#include "host/key_script.h"
+#include "host/turn_pacer.h"
+#include "machine/time_of_day.h"
 
 namespace veldrim::app {
 
 struct Options {
   bool headless = false;
-  std::optional<platform::TimeOfDay> clock;
+  std::optional<machine::TimeOfDay> clock;
   std::optional<std::int64_t> turns;
-  platform::KeyScript keys;
+  host::KeyScript keys;
   std::string screenshotPath;
   std::string statePath;
   // Turns a second; nothing for the machine's own default (the nominal speed in the window,
   // unpaced headless).
-  std::optional<platform::Pace> speed;
+  std::optional<host::Pace> speed;
   // The window.
   std::optional<int> scale;
   bool fullscreen = false;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/user_break.h"
+#include "app/break_policy.h"
 #include "physics/contacts.h"
 #include "physics/motion.h"
 #include "physics/scene.h"
@@ -11,7 +11,7 @@ namespace veldrim::app {
 
 using runtime::AddInt16;
 
-Program::Program(platform::Machine& machine, platform::Printer* printer)
+Program::Program(machine::Machine& machine, machine::Printer* printer)
     : machine_(machine),
       printer_(printer),
       check_(machine.keyboard().requests, &Program::TakeRequests, this) {}
@@ -40,7 +40,7 @@ void Program::StartUp() {
   check_();
   render::CreatePrevTables(prev_);
   check_();
-  const platform::TimeOfDay time = machine_.ReadTimeOfDay();
+  const machine::TimeOfDay time = machine_.ReadTimeOfDay();
   world_.random.SeedRandom(
       physics::ClockSeconds({time.hour, time.minute, time.second, time.hundredth}));
   check_();
@@ -57,7 +57,7 @@ bool Program::RunTurn() {
   check_();
   world_.current = AddInt16(world_.current, 1);
   check_();
-  if (physics::ballCount < world_.current) world_.current = 1;
+  if (physics::kBallCount < world_.current) world_.current = 1;
   check_();
   physics::MoveBall(world_.balls, world_.current, check_);
   check_();
@@ -101,7 +101,7 @@ void Program::StopWithError(const runtime::RuntimeError& error) {
 
 void Program::EndProgram(bool prompt) {
   machine_.speaker().Silence();
-  platform::Console& console = machine_.console();
+  machine::Console& console = machine_.console();
   if (prompt && console.InputIsConsole() && console.OutputIsConsole()) {
     WriteStandardOutput("\n");
     WriteStandardOutput(kPrompt);
@@ -118,7 +118,7 @@ void Program::TakeRequests(void* program) {
 }
 
 void Program::CheckUserBreak() {
-  platform::KeyboardState& keyboard = machine_.keyboard();
+  machine::KeyboardState& keyboard = machine_.keyboard();
   BreakFlags flags{keyboard.paused.load(std::memory_order_relaxed), printerCopy_};
   for (;;) {
     // One exchange takes every pending request, so none is lost or taken twice.

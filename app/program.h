@@ -6,12 +6,12 @@
 #include <functional>
 #include <string_view>
 
+#include "machine/machine.h"
+#include "machine/printer.h"
 #include "physics/world.h"
-#include "platform/machine.h"
-#include "platform/printer.h"
 #include "render/face.h"
+#include "runtime/break_check.h"
 #include "runtime/error.h"
-#include "runtime/user_break.h"
 
 namespace veldrim::app {
 
@@ -36,7 +36,7 @@ struct KeyText {
 
 class Program {
  public:
-  explicit Program(platform::Machine& machine, platform::Printer* printer = nullptr);
+  explicit Program(machine::Machine& machine, machine::Printer* printer = nullptr);
 
   // The whole program; the exit code, which is 0 on every way out.
   int Run();
@@ -71,9 +71,9 @@ class Program {
   KeyText ReadKey();
   KeyText ReadStandardInput();
 
-  platform::Machine& machine_;
-  platform::Printer* printer_;
-  runtime::UserBreakCheck check_;
+  machine::Machine& machine_;
+  machine::Printer* printer_;
+  runtime::BreakCheck check_;
   physics::World world_;
   render::PrevTables prev_;
   KeyText keyText_;

@@ -24,7 +24,7 @@ std::string StateText(const Program& program) {
   std::string text = "turns " + std::to_string(program.turns()) + "\n";
   text += "current " + std::to_string(world.current) + "\n";
   text += "clicks " + std::to_string(world.clicks) + "\n";
-  for (int i = 1; i <= physics::ballCount; ++i) {
+  for (int i = 1; i <= physics::kBallCount; ++i) {
     const physics::Ball& ball = world.balls(i);
     text += "ball " + std::to_string(i);
     for (float value : {ball.x, ball.y, ball.vx, ball.vy, ball.radius, ball.mass}) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using veldrim::platform::Screen;
+using veldrim::machine::Screen;
 
 // One figure wholly on the screen (the fast path) and one across an edge, by radius.
 void BM_DrawEllipse(benchmark::State& state) {

@@ -17,18 +17,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/headless_speaker.h"
-#include "platform/sdl_speaker.h"
-#include "platform/speaker_synth.h"
-#include "platform/tone_engine.h"
+#include "host/headless/headless_speaker.h"
+#include "host/sdl/sdl_speaker.h"
+#include "machine/speaker/speaker_synth.h"
+#include "machine/speaker/tone_engine.h"
 
 namespace {
 
-using namespace veldrim::platform;
+using namespace veldrim::machine;
+using namespace veldrim::host;
 
 const ToneRequest kClick = MakeToneRequest(4000, 0.03f);
 veldrim::runtime::RequestWord noRequests{0};
-const veldrim::runtime::UserBreakCheck noCheck{noRequests, [](void*) {}, nullptr};
+const veldrim::runtime::BreakCheck kNoCheck{noRequests, [](void*) {}, nullptr};
 
 // A headless turn with no click, and with a click every turn (faster than clicks play, so most
 // requests wait on virtual time), with and without an audio file.
@@ -37,7 +38,7 @@ void BM_HeadlessTurn(benchmark::State& state) {
   const bool audio = state.range(1) != 0;
   HeadlessSpeaker speaker({.audioPath = audio ? "/dev/null" : ""});
   for (auto _ : state) {
-    if (click) speaker.Sound(kClick, noCheck);
+    if (click) speaker.Sound(kClick, kNoCheck);
     speaker.AdvanceTurn();
   }
   benchmark::DoNotOptimize(speaker.clicksSounded());
@@ -195,7 +196,7 @@ void BM_DiskDeviceLatency(benchmark::State& state) {
   std::vector<double> latencies;
   for (auto _ : state) {
     SdlSpeaker speaker({.bufferMs = static_cast<double>(state.range(0))});
-    if (!speaker.hasDevice()) {
+    if (!speaker.HasDevice()) {
       state.SkipWithError(speaker.deviceProblem().c_str());
       return;
     }
@@ -208,7 +209,7 @@ void BM_DiskDeviceLatency(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     for (int i = 0; i < 30; ++i) {
       asked.push_back(Clock::now());
-      speaker.Sound(kClick, noCheck);
+      speaker.Sound(kClick, kNoCheck);
       // Watch the device take buffers until the next click, at an uneven spacing.
       const auto until = Clock::now() + std::chrono::microseconds(15000 + 731 * i);
       while (Clock::now() < until) {

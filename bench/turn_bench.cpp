@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "app/program.h"
-#include "platform/headless_machine.h"
+#include "host/fd_console.h"
+#include "host/headless/headless_machine.h"
 
 namespace {
 
@@ -14,11 +15,12 @@ namespace {
 void BM_RunTurn(benchmark::State& state) {
   const std::int64_t turns = state.range(0);
   for (auto _ : state) {
-    veldrim::platform::KeyScript script;
-    veldrim::platform::AddKeyAtTurn(script, turns, "space");
+    veldrim::host::KeyScript script;
+    veldrim::host::AddKeyAtTurn(script, turns, "space");
     const int null = open("/dev/null", O_RDWR);
-    auto machine = std::make_unique<veldrim::platform::HeadlessMachine>(
-        veldrim::platform::Console(null, null), script, veldrim::platform::TimeOfDay{});
+    auto machine = std::make_unique<veldrim::host::HeadlessMachine>(
+        std::make_unique<veldrim::host::FdConsole>(null, null), script,
+        veldrim::machine::TimeOfDay{});
     veldrim::app::Program program(*machine);
     program.Run();
     close(null);

@@ -9,7 +9,7 @@ namespace veldrim::physics {
 
 using runtime::Single;
 
-inline constexpr std::int16_t ballCount = 10;
+inline constexpr std::int16_t kBallCount = 10;
 
 struct Ball {
   Single mass = 0;
@@ -21,7 +21,7 @@ struct Ball {
   std::int16_t colour = 0;
 };
 
-// Index 0 exists but is never used; the balls are 1 to ballCount.
-using BallTable = runtime::CheckedTable<Ball, ballCount>;
+// Index 0 exists but is never used; the balls are 1 to kBallCount.
+using BallTable = runtime::CheckedTable<Ball, kBallCount>;
 
 }  // namespace veldrim::physics

@@ -16,9 +16,9 @@ Extended Square(Extended value) {
 
 }  // namespace
 
-void CheckContacts(World& world, platform::Speaker& speaker, const runtime::UserBreakCheck& check) {
+void CheckContacts(World& world, machine::Speaker& speaker, const runtime::BreakCheck& check) {
   check();
-  const std::int16_t limit = ballCount;
+  const std::int16_t limit = kBallCount;
   for (world.other = 1; world.other <= limit; world.other = runtime::AddInt16(world.other, 1)) {
     check();
     if (world.other == world.current) continue;
@@ -37,8 +37,8 @@ void CheckContacts(World& world, platform::Speaker& speaker, const runtime::User
   }
 }
 
-void Collide(World& world, std::int16_t a, std::int16_t b, platform::Speaker& speaker,
-             const runtime::UserBreakCheck& check) {
+void Collide(World& world, std::int16_t a, std::int16_t b, machine::Speaker& speaker,
+             const runtime::BreakCheck& check) {
   BallTable& balls = world.balls;
   // Each statement is one expression at extended precision, stored once, with the check before it.
   check();
@@ -96,7 +96,7 @@ void Collide(World& world, std::int16_t a, std::int16_t b, platform::Speaker& sp
   balls(a).y = Store(Extended{balls(a).y} + balls(a).vy);
   check();
   // The click: 4000 Hz for 0.03 clock ticks, queued without waiting for it.
-  speaker.Sound(platform::MakeToneRequest(4000, 0.03f), check);
+  speaker.Sound(machine::MakeToneRequest(4000, 0.03f), check);
   ++world.clicks;
 }
 

@@ -10,7 +10,7 @@ namespace {
 // One axis: a ball beyond either limit reverses that component and steps back with it. The test
 // does not look at the direction of motion, and the limit's difference stays unrounded.
 void Bounce(Single& position, Single& velocity, Single radius, Extended far,
-            const runtime::UserBreakCheck& check) {
+            const runtime::BreakCheck& check) {
   const bool beyondFar = position > far - radius;
   const bool beyondNear = position < radius;
   if (beyondFar || beyondNear) {
@@ -23,7 +23,7 @@ void Bounce(Single& position, Single& velocity, Single radius, Extended far,
 
 }  // namespace
 
-void MoveBall(BallTable& balls, std::int16_t index, const runtime::UserBreakCheck& check) {
+void MoveBall(BallTable& balls, std::int16_t index, const runtime::BreakCheck& check) {
   check();
   balls(index).x = Store(Extended{balls(index).x} + balls(index).vx);
   check();

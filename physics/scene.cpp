@@ -15,16 +15,16 @@ runtime::Single ClockSeconds(const TimeOfDayFields& time) {
 }
 
 void CreateBallTable(World& world) {
-  for (std::int16_t i = 0; i <= ballCount; ++i) world.balls(i) = Ball{};
+  for (std::int16_t i = 0; i <= kBallCount; ++i) world.balls(i) = Ball{};
 }
 
-void BuildScene(World& world, const runtime::UserBreakCheck& check) {
+void BuildScene(World& world, const runtime::BreakCheck& check) {
   BallTable& balls = world.balls;
   Random& random = world.random;
   Single speed = 0;
 
   // First pass: the properties; two draws a ball, the radius first. The pass counts in `current`.
-  for (world.current = 1; world.current <= ballCount; world.current = AddInt16(world.current, 1)) {
+  for (world.current = 1; world.current <= kBallCount; world.current = AddInt16(world.current, 1)) {
     const std::int16_t i = world.current;
     check();
     balls(i).radius = Store(Extended{random.NextRandom()} * 20 + 5);
@@ -44,7 +44,7 @@ void BuildScene(World& world, const runtime::UserBreakCheck& check) {
   check();
   Single layoutX = Store(Extended{random.NextRandom()} * 100 + 30);
   Single layoutY = Store(Extended{random.NextRandom()} * 20 + 30);
-  for (std::int16_t i = 1; i <= ballCount; ++i) {
+  for (std::int16_t i = 1; i <= kBallCount; ++i) {
     check();
     layoutX = Store(Extended{layoutX} + 60 + Extended{random.NextRandom()} * 50);
     check();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "physics/world.h"
-#include "runtime/user_break.h"
+#include "runtime/break_check.h"
 
 namespace veldrim::physics {
 
@@ -12,11 +12,11 @@ struct TimeOfDayFields {
 // Seconds since midnight, rounded to single: from hours, minutes, seconds and hundredths.
 runtime::Single ClockSeconds(const TimeOfDayFields& time);
 
-// Sets ballCount's balls to zero: the table as created at start-up.
+// Sets kBallCount's balls to zero: the table as created at start-up.
 void CreateBallTable(World& world);
 
 // Gives every ball its radius, mass, velocity and colour, then its starting place in rows. Leaves
-// `current` at ballCount + 1.
-void BuildScene(World& world, const runtime::UserBreakCheck& check);
+// `current` at kBallCount + 1.
+void BuildScene(World& world, const runtime::BreakCheck& check);
 
 }  // namespace veldrim::physics

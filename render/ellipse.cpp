@@ -37,8 +37,8 @@ void Put(std::atomic<std::uint8_t>* row, int x, std::uint8_t colour) {
 }
 
 void PutClipped(std::atomic<std::uint8_t>* pixels, int x, int y, std::uint8_t colour) {
-  if (x >= 0 && x < platform::kScreenWidth && y >= 0 && y < platform::kScreenHeight) {
-    Put(pixels + static_cast<std::ptrdiff_t>(y) * platform::kScreenWidth, x, colour);
+  if (x >= 0 && x < machine::kScreenWidth && y >= 0 && y < machine::kScreenHeight) {
+    Put(pixels + static_cast<std::ptrdiff_t>(y) * machine::kScreenWidth, x, colour);
   }
 }
 
@@ -64,7 +64,7 @@ void Walk(int radius, Plot&& plot) {
 // A circle wholly on the screen, the commonest figure: eight stores a step into four rows that
 // move by whole rows as the walk goes, no edge tests.
 void DrawCircleUnclipped(const Figure& f) {
-  constexpr std::ptrdiff_t kRow = platform::kScreenWidth;
+  constexpr std::ptrdiff_t kRow = machine::kScreenWidth;
   std::atomic<std::uint8_t>* const centre = f.pixels + f.cy * kRow + f.cx;
   const std::uint8_t colour = f.colour;
   int u = 0;
@@ -101,14 +101,14 @@ void DrawCircleUnclipped(const Figure& f) {
 // A flattened figure wholly on the screen: no edge tests.
 void DrawFlattenedUnclipped(const Figure& f) {
   std::atomic<std::uint8_t>* const centre =
-      f.pixels + static_cast<std::ptrdiff_t>(f.cy) * platform::kScreenWidth + f.cx;
+      f.pixels + static_cast<std::ptrdiff_t>(f.cy) * machine::kScreenWidth + f.cx;
   Walk(f.radius, [&](int u, int w) {
     const int su = Scaled(f.factor, u);
     const int sw = Scaled(f.factor, w);
-    std::atomic<std::uint8_t>* const above = centre - sw * platform::kScreenWidth;
-    std::atomic<std::uint8_t>* const below = centre + sw * platform::kScreenWidth;
-    std::atomic<std::uint8_t>* const high = centre - su * platform::kScreenWidth;
-    std::atomic<std::uint8_t>* const low = centre + su * platform::kScreenWidth;
+    std::atomic<std::uint8_t>* const above = centre - sw * machine::kScreenWidth;
+    std::atomic<std::uint8_t>* const below = centre + sw * machine::kScreenWidth;
+    std::atomic<std::uint8_t>* const high = centre - su * machine::kScreenWidth;
+    std::atomic<std::uint8_t>* const low = centre + su * machine::kScreenWidth;
     Put(above, u, f.colour);
     Put(above, -u, f.colour);
     Put(below, u, f.colour);
@@ -144,7 +144,7 @@ void DrawClipped(const Figure& f) {
 
 }  // namespace
 
-void DrawEllipse(platform::Screen& screen, runtime::Single centreX, runtime::Single centreY,
+void DrawEllipse(machine::Screen& screen, runtime::Single centreX, runtime::Single centreY,
                  runtime::Single radius, int colour, std::optional<runtime::Single> aspect) {
   if (!screen.IsOpen()) runtime::Raise(runtime::kIllegalFunctionCall);
   if (std::signbit(radius)) runtime::Raise(runtime::kIllegalFunctionCall);
@@ -179,8 +179,8 @@ void DrawEllipse(platform::Screen& screen, runtime::Single centreX, runtime::Sin
                       r,
                       factor,
                       horizontal};
-  const bool onScreen = figure.cx - spanX >= 0 && figure.cx + spanX < platform::kScreenWidth &&
-                        figure.cy - spanY >= 0 && figure.cy + spanY < platform::kScreenHeight;
+  const bool onScreen = figure.cx - spanX >= 0 && figure.cx + spanX < machine::kScreenWidth &&
+                        figure.cy - spanY >= 0 && figure.cy + spanY < machine::kScreenHeight;
   if (!onScreen || horizontal || factor < 0) {
     DrawClipped(figure);
   } else if (factor == 256) {

@@ -8,15 +8,15 @@ using runtime::Extended;
 using runtime::Store;
 
 void CreatePrevTables(PrevTables& tables) {
-  for (int i = 0; i <= physics::ballCount; ++i) {
+  for (int i = 0; i <= physics::kBallCount; ++i) {
     tables.prevX(i) = 0;
     tables.prevY(i) = 0;
     tables.prevRadius(i) = 0;
   }
 }
 
-void DrawBall(platform::Screen& screen, Single x, Single y, Single r, Single c,
-              const runtime::UserBreakCheck& check) {
+void DrawBall(machine::Screen& screen, Single x, Single y, Single r, Single c,
+              const runtime::BreakCheck& check) {
   const int colour = runtime::RoundSingleToInt(c);
   const Single eyeRise = 2.5f;
   const Single third = 3;
@@ -39,8 +39,8 @@ void DrawBall(platform::Screen& screen, Single x, Single y, Single r, Single c,
   screen.MarkChanged();
 }
 
-void RedrawBall(platform::Screen& screen, PrevTables& tables, const physics::World& world,
-                const runtime::UserBreakCheck& check) {
+void RedrawBall(machine::Screen& screen, PrevTables& tables, const physics::World& world,
+                const runtime::BreakCheck& check) {
   const std::int16_t current = world.current;
   check();
   DrawBall(screen, tables.prevX(current), tables.prevY(current), tables.prevRadius(current), 0,

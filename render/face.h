@@ -1,9 +1,9 @@
 #pragma once
 
+#include "machine/screen.h"
 #include "physics/world.h"
-#include "platform/screen.h"
+#include "runtime/break_check.h"
 #include "runtime/checked_table.h"
-#include "runtime/user_break.h"
 
 namespace veldrim::render {
 
@@ -12,19 +12,19 @@ using runtime::Single;
 // Where and how large each ball was last drawn, so that its face can be erased by drawing it again
 // in colour 0.
 struct PrevTables {
-  runtime::CheckedTable<Single, physics::ballCount> prevX;
-  runtime::CheckedTable<Single, physics::ballCount> prevY;
-  runtime::CheckedTable<Single, physics::ballCount> prevRadius;
+  runtime::CheckedTable<Single, physics::kBallCount> prevX;
+  runtime::CheckedTable<Single, physics::kBallCount> prevY;
+  runtime::CheckedTable<Single, physics::kBallCount> prevRadius;
 };
 
 void CreatePrevTables(PrevTables& tables);
 
 // One face: the outline, the left eye, the right eye and the flat mouth, in colour c.
-void DrawBall(platform::Screen& screen, Single x, Single y, Single r, Single c,
-              const runtime::UserBreakCheck& check);
+void DrawBall(machine::Screen& screen, Single x, Single y, Single r, Single c,
+              const runtime::BreakCheck& check);
 
 // The turn's drawing step: erases the current ball's last face and draws it at the captured place.
-void RedrawBall(platform::Screen& screen, PrevTables& tables, const physics::World& world,
-                const runtime::UserBreakCheck& check);
+void RedrawBall(machine::Screen& screen, PrevTables& tables, const physics::World& world,
+                const runtime::BreakCheck& check);
 
 }  // namespace veldrim::render

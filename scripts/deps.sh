@@ -9,7 +9,7 @@ packages=(
   # libraries
   libpng-dev libcli11-dev libsdl2-dev libx11-dev libgif-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev git
+  libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy-14 libclang-rt-14-dev git
   # window and sound tests: an X server, real key events, captures, sound measurement
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
 )

@@ -20,6 +20,12 @@ git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== names (clang-tidy's naming check, .clang-tidy)"
+# Over the sources that build/test compiles; the forced header stands in for what clang-tidy-14
+# cannot parse. Only the naming check runs, so this stays quick.
+git ls-files '*.cpp' | grep -v '^tests/fuzz/' |
+  xargs -P "$jobs" -n 4 clang-tidy-14 -p build/test --quiet \
+    --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export UBSAN_OPTIONS=print_stacktrace=1
 # The differential tests of the extended type look for rounding faults in the shipped build; here
@@ -39,7 +45,7 @@ ninja -C build/fuzz user_break_fuzz >/dev/null
 echo "== the threaded machine under ThreadSanitizer"
 # The keyboard handler and the presenter run on threads of their own; these tests drive them. What
 # the desktop's libraries do among their own threads is suppressed (tests/tsan.supp), nothing of ours.
-CTEST_ARGS="-R Threaded|window|SdlKeys|DiskDevice|SdlSpeaker" \
+CTEST_ARGS="-L threaded|window|sound-device" \
   TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
   run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIM_SANITIZE=thread \
   -DVELDRIM_BENCH=OFF

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/app/run_fixture.h"
+#include "tests/support/run_fixture.h"
 
 namespace {
 std::atomic<bool> counting{false};

@@ -4,15 +4,15 @@
 
 #include <regex>
 
-#include "tests/app/run_fixture.h"
-#include "tests/platform/cells.h"
+#include "tests/support/cells.h"
+#include "tests/support/run_fixture.h"
 
 namespace veldrim::app {
 namespace {
 
-using platform::testing::PixelsOf;
-using platform::testing::RowShows;
 using testing::HeadlessRun;
+using testing::PixelsOf;
+using testing::RowShows;
 
 // Puts ball 2 where ball 1 will stand after its first move, so that the first turn's contact
 // search collides two balls with one centre.

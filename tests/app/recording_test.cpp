@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/app/png_read.h"
-#include "tests/app/run_fixture.h"
-#include "tests/platform/gif_decode.h"
-#include "tests/platform/synth_click_meter.h"
-#include "tests/platform/wav_test_file.h"
+#include "tests/support/gif_decode.h"
+#include "tests/support/png_read.h"
+#include "tests/support/run_fixture.h"
+#include "tests/support/synth_click_meter.h"
+#include "tests/support/wav_test_file.h"
 
 namespace veldrim::app {
 namespace {
@@ -35,12 +35,12 @@ TEST(Recording, TheGifEndsOnTheScreenshotAndLastsTheEmulatedTime) {
   ASSERT_EQ(Veldrim("--headless --clock 00:00:00.00 --keys 4000:space,4001:? --record " + gif +
                     " --screenshot " + shot),
             0);
-  const platform::testing::DecodedGif decoded = platform::testing::DecodeGif(gif);
+  const testing::DecodedGif decoded = testing::DecodeGif(gif);
   ASSERT_EQ(decoded.frames.size(), 101u);
   for (int delay : decoded.delays) ASSERT_EQ(delay, 2);
 
   const testing::Png png = testing::ReadPng(shot);
-  ASSERT_EQ(png.pixels.size(), platform::kScreenPixels);
+  ASSERT_EQ(png.pixels.size(), machine::kScreenPixels);
   EXPECT_TRUE(std::equal(png.pixels.begin(), png.pixels.end(), decoded.frames.back().begin()));
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(decoded.palette.at(i).Red, png.palette.at(i).red) << i;
@@ -58,15 +58,14 @@ TEST(Recording, TheWavHoldsEveryClickAtItsPitchAndLength) {
             0);
   const long clicks = StateValue(ReadFile(state), "clicks");
   ASSERT_GT(clicks, 10);
-  const platform::testing::WavContents contents = platform::testing::ReadWav(wav);
+  const testing::WavContents contents = testing::ReadWav(wav);
   ASSERT_TRUE(contents.valid);
   // The run's 20 s of emulated time and a short tail; the recording of the same run lasts as long.
   EXPECT_NEAR(contents.samples.size() / 48000.0, 20.0, 0.1);
-  const platform::testing::DecodedGif decoded = platform::testing::DecodeGif(gif);
+  const testing::DecodedGif decoded = testing::DecodeGif(gif);
   EXPECT_EQ(decoded.frames.size(), 40000u / 40 + 1);
   std::remove(gif.c_str());
-  const auto tones =
-      platform::testing::MeasureTones(platform::testing::ToFloat(contents.samples), 0.205, 48000);
+  const auto tones = testing::MeasureTones(testing::ToFloat(contents.samples), 0.205, 48000);
   // Clicks that follow each other at once play back to back, as one longer tone of whole units.
   const double unitMs = 2048 * 1000.0 / 1193180;
   long counted = 0;

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/png_read.h"
-#include "tests/app/run_fixture.h"
+#include "machine/palette.h"
+#include "tests/support/png_read.h"
+#include "tests/support/run_fixture.h"
 
 namespace veldrim::app {
 namespace {
@@ -34,17 +35,12 @@ TEST(HeadlessRun, FixedClockAndTurnsMatchTheStoredStateAndScreen) {
   EXPECT_EQ(actual.width, 640u);
   EXPECT_EQ(actual.height, 480u);
   EXPECT_TRUE(actual.pixels == expected.pixels);
-  // The palette is the screen's, each 0-63 level as round(v * 255 / 63).
+  // The palette is the screen's, in the 8-bit levels that every picture takes.
   ASSERT_EQ(actual.palette.size(), 16u);
-  const int levels[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                             {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                             {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                             {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-  auto eightBit = [](int v) { return static_cast<int>(v * 255.0 / 63 + 0.5); };
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(actual.palette[i].red, eightBit(levels[i][0])) << i;
-    EXPECT_EQ(actual.palette[i].green, eightBit(levels[i][1])) << i;
-    EXPECT_EQ(actual.palette[i].blue, eightBit(levels[i][2])) << i;
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(actual.palette[i].red, machine::kEightBitPalette[i].red) << i;
+    EXPECT_EQ(actual.palette[i].green, machine::kEightBitPalette[i].green) << i;
+    EXPECT_EQ(actual.palette[i].blue, machine::kEightBitPalette[i].blue) << i;
   }
   std::remove(state.c_str());
   std::remove(shot.c_str());

@@ -8,50 +8,48 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "app/program.h"
-#include "tests/platform/cells.h"
+#include "host/fd_console.h"
+#include "tests/support/cells.h"
+#include "tests/support/doubles.h"
 
 namespace veldrim::app {
 namespace {
 
 using namespace std::chrono_literals;
 
-class SilentSpeaker final : public platform::Speaker {
- public:
-  void Sound(const platform::ToneRequest&, const runtime::UserBreakCheck&) override {}
-  void Silence() override {}
-};
-
 // Key events come from another thread; the waits block until one arrives.
-class ThreadedMachine final : public platform::Machine {
+class ThreadedMachine final : public machine::Machine {
  public:
-  explicit ThreadedMachine(platform::Console console) : Machine(console) {}
+  explicit ThreadedMachine(std::unique_ptr<machine::Console> console)
+      : Machine(std::move(console)) {}
 
-  void Post(const platform::KeyEvent& event) {
+  void Post(const machine::KeyEvent& event) {
     {
       std::lock_guard lock(mutex_);
       keyboard().Handle(event);
     }
     wake_.notify_all();
   }
-  void Press(platform::KeyKind kind, bool ctrl, std::optional<platform::Keystroke> keystroke) {
+  void Press(machine::KeyKind kind, bool ctrl, std::optional<machine::Keystroke> keystroke) {
     Post({kind, true, ctrl, false, keystroke});
     Post({kind, false, ctrl, false, std::nullopt});
   }
   bool waitingForKey() const { return waitingForKey_.load(); }
 
-  platform::Speaker& speaker() override { return speaker_; }
+  machine::Speaker& speaker() override { return speaker_; }
   bool EnterGraphicsMode() override {
     screen().Fill(0);
     screen().SetOpen(true);
     text().Reset();
     return true;
   }
-  std::optional<platform::Keystroke> PollKeystroke() override { return keyboard().buffer.Take(); }
-  std::optional<platform::Keystroke> WaitKeystroke() override {
+  std::optional<machine::Keystroke> WaitKeystroke() override {
     std::unique_lock lock(mutex_);
     waitingForKey_ = true;
     wake_.wait(lock, [&] { return !keyboard().buffer.IsEmpty(); });
@@ -62,7 +60,7 @@ class ThreadedMachine final : public platform::Machine {
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [&] { return keyboard().requests.load() != 0; });
   }
-  platform::TimeOfDay ReadTimeOfDay() override { return {}; }
+  machine::TimeOfDay ReadTimeOfDay() override { return {}; }
 
  protected:
   void RestoreDisplay() override {}
@@ -71,7 +69,7 @@ class ThreadedMachine final : public platform::Machine {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::atomic<bool> waitingForKey_{false};
-  SilentSpeaker speaker_;
+  testing::CountingSpeaker speaker_;
 };
 
 template <typename Condition>
@@ -85,28 +83,28 @@ void AwaitOrFail(Condition condition) {
 
 TEST(ThreadedBreak, PauseResumePrinterAndBreakFromAnotherThread) {
   const int null = open("/dev/null", O_RDWR);
-  ThreadedMachine machine(platform::Console(null, null));
+  ThreadedMachine machine(std::make_unique<host::FdConsole>(null, null));
   Program program(machine);
   int exitCode = -1;
   std::thread programThread([&] { exitCode = program.Run(); });
 
-  using platform::KeyKind;
-  platform::KeyboardState& keyboard = machine.keyboard();
+  using machine::KeyKind;
+  machine::KeyboardState& keyboard = machine.keyboard();
   machine.Press(KeyKind::NumLock, true, std::nullopt);
   AwaitOrFail([&] { return keyboard.paused.load(); });
-  machine.Press(KeyKind::PrintScreen, true, platform::Keystroke{0, 0x72});  // resumes, swallowed
+  machine.Press(KeyKind::PrintScreen, true, machine::Keystroke{0, 0x72});  // resumes, swallowed
   AwaitOrFail([&] { return !keyboard.paused.load(); });
   machine.Press(KeyKind::Break, true, std::nullopt);
   AwaitOrFail([&] { return machine.waitingForKey(); });  // the prompt
-  machine.Press(KeyKind::Other, false, platform::Keystroke{'z', 0x2C});
+  machine.Press(KeyKind::Other, false, machine::Keystroke{'z', 0x2C});
   programThread.join();
   close(null);
 
   EXPECT_EQ(exitCode, 0);
   EXPECT_TRUE(program.printerCopy());
-  const auto pixels = platform::testing::PixelsOf(machine.finalPicture());
-  EXPECT_TRUE(platform::testing::RowShows(pixels, 1, kBreakText, kConsoleColour));
-  EXPECT_TRUE(platform::testing::RowShows(pixels, 2, kPrompt, kConsoleColour));
+  const auto pixels = testing::PixelsOf(machine.finalPicture());
+  EXPECT_TRUE(testing::RowShows(pixels, 1, kBreakText, kConsoleColour));
+  EXPECT_TRUE(testing::RowShows(pixels, 2, kPrompt, kConsoleColour));
 }
 
 }  // namespace

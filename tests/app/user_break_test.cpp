@@ -3,17 +3,17 @@
 #include <string>
 
 #include "app/state_file.h"
-#include "tests/app/run_fixture.h"
-#include "tests/platform/cells.h"
+#include "tests/support/cells.h"
+#include "tests/support/run_fixture.h"
 
 namespace veldrim::app {
 namespace {
 
-using platform::testing::PixelsOf;
-using platform::testing::RowShows;
 using testing::HeadlessRun;
+using testing::PixelsOf;
+using testing::RowShows;
 
-class RecordingPrinter final : public platform::Printer {
+class RecordingPrinter final : public machine::Printer {
  public:
   void Print(std::string_view text) override { printed += text; }
   std::string printed;

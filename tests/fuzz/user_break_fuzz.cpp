@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/user_break.h"
-#include "platform/keyboard.h"
+#include "app/break_policy.h"
+#include "machine/keyboard.h"
 
 namespace {
 
 using veldrim::app::ActOnRequests;
 using veldrim::app::BreakAction;
 using veldrim::app::BreakFlags;
-using namespace veldrim::platform;
+using namespace veldrim::machine;
 
 void Require(bool condition) {
   if (!condition) std::abort();

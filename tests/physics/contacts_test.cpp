@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/physics/test_util.h"
+#include "tests/support/doubles.h"
+#include "tests/support/test_util.h"
 
 namespace veldrim::physics {
 namespace {
@@ -79,7 +80,7 @@ World Turn(std::initializer_list<Ball> balls) {
   World world;
   int i = 1;
   for (const Ball& ball : balls) world.balls(i++) = ball;
-  for (; i <= ballCount; ++i) world.balls(i) = At(5, 40.0f * i, 400, 0, 0);
+  for (; i <= kBallCount; ++i) world.balls(i) = At(5, 40.0f * i, 400, 0, 0);
   world.current = 1;
   world.curX = world.balls(1).x;
   world.curY = world.balls(1).y;

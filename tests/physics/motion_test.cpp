@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/physics/test_util.h"
+#include "tests/support/doubles.h"
 
 namespace veldrim::physics {
 namespace {

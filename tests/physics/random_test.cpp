@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/scene.h"
-#include "tests/physics/test_util.h"
+#include "tests/support/test_util.h"
 
 namespace veldrim::physics {
 namespace {

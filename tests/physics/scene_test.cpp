@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "tests/physics/test_util.h"
+#include "tests/support/doubles.h"
+#include "tests/support/test_util.h"
 
 namespace veldrim::physics {
 namespace {
@@ -37,7 +38,7 @@ TEST(BuildScene, SceneForMidnight) {
       {"24.674261", 6, "43.321217", "135.576599"},  {"14.267598", 10, "136.803482", "135.576599"},
       {"18.600792", 9, "212.057022", "135.576599"}, {"9.538008", 8, "279.444855", "135.576599"},
   };
-  for (int i = 1; i <= ballCount; ++i) {
+  for (int i = 1; i <= kBallCount; ++i) {
     const Ball& ball = world.balls(i);
     const Row& row = expected[i - 1];
     EXPECT_EQ(SixPlaces(ball.radius), row.radius) << "ball " << i;
@@ -47,7 +48,7 @@ TEST(BuildScene, SceneForMidnight) {
     EXPECT_EQ(Bits(ball.mass), Bits(ball.radius));
   }
   EXPECT_EQ(Bits(world.balls(7).y), Bits(135.576599f));
-  EXPECT_EQ(world.current, ballCount + 1);
+  EXPECT_EQ(world.current, kBallCount + 1);
   EXPECT_EQ(world.random.draws, 33u);
   const Ball zero{};
   EXPECT_EQ(world.balls(0).x, zero.x);
@@ -56,7 +57,7 @@ TEST(BuildScene, SceneForMidnight) {
 
 TEST(BuildScene, DirectionsAreTheSinglesNearestToSinAndCosOfTheIndex) {
   const World world = SceneFor(0);
-  for (int i = 1; i <= ballCount; ++i) {
+  for (int i = 1; i <= kBallCount; ++i) {
     EXPECT_EQ(Bits(world.balls(i).vx), Bits(static_cast<float>(std::sin(double(i))))) << i;
     EXPECT_EQ(Bits(world.balls(i).vy), Bits(static_cast<float>(std::cos(double(i))))) << i;
   }
@@ -90,21 +91,21 @@ TEST(BuildScene, EverySeedWordGivesTwoRowsNoContactsAndNoEdges) {
     const World world = SceneFor(w << 8);
     ASSERT_EQ(world.random.draws, 33u) << "w=" << w;
     int firstRow = 0;
-    for (int i = 1; i <= ballCount; ++i) {
+    for (int i = 1; i <= kBallCount; ++i) {
       const Ball& a = world.balls(i);
       if (a.y == world.balls(1).y) ++firstRow;
       ASSERT_TRUE(a.radius >= 5 && a.radius < 25) << "w=" << w;
       ASSERT_TRUE(a.colour >= 1 && a.colour <= 14) << "w=" << w;
       ASSERT_TRUE(a.x - a.radius > 5 && a.x + a.radius < 605) << "w=" << w << " ball " << i;
       ASSERT_TRUE(a.y - a.radius > 5 && a.y + a.radius < 175) << "w=" << w << " ball " << i;
-      for (int j = i + 1; j <= ballCount; ++j) {
+      for (int j = i + 1; j <= kBallCount; ++j) {
         const Ball& b = world.balls(j);
         ASSERT_GE(std::hypot(double(a.x) - b.x, double(a.y) - b.y), 60.0) << "w=" << w;
         ASSERT_LT(double(a.radius) + b.radius, 50.0);
       }
     }
     ASSERT_TRUE(firstRow >= 4 && firstRow <= 8) << "w=" << w;
-    ASSERT_NE(world.balls(ballCount).y, world.balls(1).y) << "w=" << w;
+    ASSERT_NE(world.balls(kBallCount).y, world.balls(1).y) << "w=" << w;
   }
 }
 

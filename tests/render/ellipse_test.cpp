@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/render/screen_util.h"
+#include "tests/support/screen_util.h"
 
 namespace veldrim::render {
 namespace {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "render/ellipse.h"
-#include "tests/physics/test_util.h"
-#include "tests/render/screen_util.h"
+#include "tests/support/doubles.h"
+#include "tests/support/screen_util.h"
 
 namespace veldrim::render {
 namespace {
 
-using physics::testing::NoBreak;
+using testing::NoBreak;
 using testing::OpenScreen;
 using testing::PixelSet;
 using testing::PixelsSet;
@@ -73,8 +73,8 @@ TEST(RedrawBall, FirstTurnClearsOnlyTheCornerPixelBeforeDrawing) {
   face->Fill(15);
   DrawBall(*face, 200, 200, 10, 6, NoBreak());
   face->Set(0, 0, 0);
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
+  for (int y = 0; y < machine::kScreenHeight; ++y) {
+    for (int x = 0; x < machine::kScreenWidth; ++x) {
       ASSERT_EQ(screen->Get(x, y), face->Get(x, y)) << x << "," << y;
     }
   }

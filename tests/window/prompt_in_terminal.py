@@ -5,6 +5,7 @@ import os
 import pty
 import select
 import sys
+import termios
 import time
 
 PROMPT = b"Hit any key to return to system"
@@ -40,7 +41,14 @@ def main():
     if not ok:
         print("FAIL: no prompt; the terminal showed:", seen.decode(errors="replace"))
         return 1
-    time.sleep(0.2)  # the raw read is waiting by now, or starts with the key pending
+    # Typed once the read waits in raw mode: a key typed before would be echoed by the cooked
+    # terminal. The master side reads the terminal's modes.
+    deadline = time.monotonic() + 30
+    while termios.tcgetattr(fd)[3] & termios.ICANON:
+        if time.monotonic() > deadline:
+            print("FAIL: the prompt's read never put the terminal in raw mode")
+            return 1
+        time.sleep(0.01)
     os.write(fd, b"k")
     seen, ok = read_until(fd, b"end", seen, 30)
     os.waitpid(pid, 0)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "machine/printer.h"
+
+namespace veldrim::capture {
+
+// A printer that appends to a file, created if missing. The first failure to open or write the
+// file is handed to `report` (as "PATH: reason"), once; the text is then dropped and the program
+// goes on.
+class FilePrinter final : public machine::Printer {
+ public:
+  using Report = std::function<void(const std::string& failure)>;
+
+  FilePrinter(std::string path, Report report)
+      : path_(std::move(path)), report_(std::move(report)) {}
+  ~FilePrinter() override;
+  FilePrinter(const FilePrinter&) = delete;
+  FilePrinter& operator=(const FilePrinter&) = delete;
+
+  void Print(std::string_view text) override;
+
+ private:
+  void Fail(const char* what);
+
+  std::string path_;
+  Report report_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace veldrim::capture

@@ -1,0 +1,61 @@
+#include "capture/progress_line.h"
+
+#include <unistd.h>
+
+namespace veldrim::capture {
+
+namespace {
+
+constexpr auto kRefresh = std::chrono::milliseconds(250);
+// The clock is read only every so many turns, so that a turn costs no clock read.
+constexpr std::int64_t kTurnsBetweenLooks = 4096;
+
+void Put(int fd, const char* text, int length) {
+  while (length > 0) {
+    const ssize_t put = write(fd, text, static_cast<std::size_t>(length));
+    if (put <= 0) return;
+    text += put;
+    length -= static_cast<int>(put);
+  }
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(std::int64_t totalTurns, int fd)
+    : totalTurns_(totalTurns),
+      fd_(fd),
+      active_(totalTurns > 0 && isatty(fd) == 1),
+      start_(Clock::now()),
+      nextRefresh_(start_ + kRefresh) {}
+
+void ProgressLine::OnTurn(std::int64_t turn, const machine::Screen&) {
+  if (!active_ || turn % kTurnsBetweenLooks != 0) return;
+  if (Clock::now() < nextRefresh_) return;
+  nextRefresh_ = Clock::now() + kRefresh;
+  Show(turn);
+}
+
+void ProgressLine::Show(std::int64_t turn) {
+  const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+  const double rate = seconds > 0 ? static_cast<double>(turn) / seconds : 0;
+  const double left = rate > 0 ? static_cast<double>(totalTurns_ - turn) / rate : 0;
+  char line[160];
+  const int length = std::snprintf(
+      line, sizeof line, "\rveldrim: turn %lld of %lld (%d%%), %.2f M turns/s, %.0f s left\x1b[K",
+      static_cast<long long>(turn), static_cast<long long>(totalTurns_),
+      static_cast<int>(100 * turn / totalTurns_), rate / 1e6, left < 0 ? 0 : left);
+  Put(fd_, line, length < static_cast<int>(sizeof line) ? length : static_cast<int>(sizeof line));
+  shown_ = true;
+}
+
+void ProgressLine::OnEnd(const machine::Picture&) {
+  Clear();
+}
+
+void ProgressLine::Clear() {
+  if (!shown_) return;
+  Put(fd_, "\r\x1b[K", 4);
+  shown_ = false;
+}
+
+}  // namespace veldrim::capture

@@ -1,0 +1,35 @@
+#pragma once
+// A progress line for long runs with a known turn count: turns done of the total, the rate and the
+// time left, refreshed a few times a second on a terminal and cleared at the end.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "machine/turn_observer.h"
+
+namespace veldrim::capture {
+
+class ProgressLine final : public machine::TurnObserver {
+ public:
+  // Shown only when `fd` is a terminal: a file or a pipe gets nothing.
+  ProgressLine(std::int64_t totalTurns, int fd = 2);
+
+  void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
+  void OnEnd(const machine::Picture& finalPicture) override;
+  bool active() const { return active_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void Show(std::int64_t turn);
+  void Clear();
+
+  std::int64_t totalTurns_;
+  int fd_;
+  bool active_;
+  bool shown_ = false;
+  Clock::time_point start_;
+  Clock::time_point nextRefresh_;
+};
+
+}  // namespace veldrim::capture

@@ -1,0 +1,38 @@
+#pragma once
+// Scripted key presses for reproducible runs: "TURN:KEY" items separated by commas. Each reaches
+// the keyboard just before the key poll of turn TURN; when the program waits for a key, the next
+// item reaches it then, whatever its turn.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/keyboard.h"
+
+namespace veldrim::host {
+
+struct ScriptedKey {
+  std::int64_t turn = 0;
+  std::vector<machine::KeyEvent>
+      events;  // a press and its release, or a held modifier around a press
+};
+
+struct KeyScript {
+  std::vector<ScriptedKey> keys;
+};
+
+// The key names that a script understands, for the help text.
+std::string_view KeyScriptNames();
+
+// Parses a script; on a fault, `error` says which item and why, and nothing is returned.
+bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error);
+
+// The events of one key named in a script (a single printable character, or a name); false when
+// the name is unknown.
+bool KeyEventsForName(std::string_view name, std::vector<machine::KeyEvent>& events);
+
+// Adds a key press just before the poll of `turn`, after any items of earlier or equal turns.
+void AddKeyAtTurn(KeyScript& script, std::int64_t turn, std::string_view name);
+
+}  // namespace veldrim::host

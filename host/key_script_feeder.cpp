@@ -1,0 +1,17 @@
+#include "host/key_script_feeder.h"
+
+namespace veldrim::host {
+
+void KeyScriptFeeder::BeforeKeyPoll(machine::KeyboardState& keyboard) {
+  ++polls_;
+  while (next_ < script_.keys.size() && script_.keys[next_].turn <= polls_) DeliverNext(keyboard);
+}
+
+bool KeyScriptFeeder::DeliverNext(machine::KeyboardState& keyboard) {
+  if (IsUsedUp()) return false;
+  for (const machine::KeyEvent& event : script_.keys[next_].events) keyboard.Handle(event);
+  ++next_;
+  return true;
+}
+
+}  // namespace veldrim::host

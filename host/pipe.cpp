@@ -1,0 +1,21 @@
+#include "host/pipe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace veldrim::host {
+
+bool MakePipe(int& readEnd, int& writeEnd) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  readEnd = ends[0];
+  writeEnd = ends[1];
+  return true;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace veldrim::host

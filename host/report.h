@@ -1,0 +1,12 @@
+#pragma once
+// How the host tells the user that something of its own failed (a file that cannot be written, a
+// window that cannot be opened): one line on standard error, "veldrim: WHAT: DETAIL", where DETAIL
+// names the file or device and the reason. The program goes on, or ends, as the caller decides.
+
+#include <string_view>
+
+namespace veldrim::host {
+
+void ReportFailure(std::string_view what, std::string_view detail = {});
+
+}  // namespace veldrim::host

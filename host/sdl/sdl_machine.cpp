@@ -1,0 +1,276 @@
+#include "host/sdl/sdl_machine.h"
+
+#include <SDL.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "host/local_clock.h"
+#include "host/sdl/sdl_keys.h"
+#include "host/signal_watch.h"
+
+namespace veldrim::host {
+
+namespace {
+
+class QuietSpeaker final : public machine::Speaker {
+ public:
+  void Sound(const machine::ToneRequest&, const runtime::BreakCheck&) override {}
+  void Silence() override {}
+};
+
+// How long the hardware's event wait runs at most before it looks for a call from the program. The
+// program does not wake the wait through SDL's event queue: on X that sends an event to the window
+// from the program's thread, which can reach the server after the hardware destroyed the window.
+constexpr int kCallLookMs = 4;
+
+}  // namespace
+
+SdlMachine::SdlMachine(std::unique_ptr<machine::Console> console, KeyScript script,
+                       std::optional<machine::TimeOfDay> clock, WindowOptions window, Pace pace,
+                       std::unique_ptr<machine::Speaker> speaker)
+    : Machine(std::move(console)),
+      stats_(window.stats),
+      clock_(clock),
+      keys_(std::move(script)),
+      pacer_(pace, pacerClock_),
+      speaker_(speaker ? std::move(speaker) : std::make_unique<QuietSpeaker>()),
+      window_(window, screen()) {
+  SetTurnHook(machine::TurnStage::Pace, &pacer_);
+  SetTurnHook(machine::TurnStage::Keys, &keys_);
+}
+
+SdlMachine::~SdlMachine() {
+  CloseWindow();
+}
+
+int SdlMachine::Run(const std::function<int()>& program) {
+  const SignalWatch signals([this](int signal) {
+    if (signal == SIGINT) {
+      keyboard().Request(machine::kBreakRequest);
+      NotifyKeyEvent();
+    } else {
+      RequestQuit();
+    }
+  });
+  int exitCode = 0;
+  std::thread programThread([&] {
+    exitCode = program();
+    {
+      std::lock_guard lock(mutex_);
+      programEnded_ = true;
+    }
+    callWaiting_.store(true, std::memory_order_release);
+    hardwareWake_.notify_one();
+  });
+  Serve();
+  programThread.join();
+  CloseWindow();
+  if (stats_) window_.ReportStats();
+  return exitCode;
+}
+
+// --- The program's side ---
+
+bool SdlMachine::EnterGraphicsMode() {
+  screen().Fill(0);
+  text().Reset();
+  screen().MarkChanged();
+  if (!CallHardware(Call::Open)) return false;
+  screen().SetOpen(true);
+  return true;
+}
+
+void SdlMachine::RestoreDisplay() {
+  CallHardware(Call::Close);
+}
+
+std::optional<machine::Keystroke> SdlMachine::WaitKeystroke() {
+  for (;;) {
+    if (auto keystroke = keyboard().buffer.Take()) return keystroke;
+    if (quit_.load(std::memory_order_acquire)) return std::nullopt;
+    if (keys_.DeliverNext(keyboard())) continue;
+    if (!windowOpen_.load(std::memory_order_acquire)) {
+      // No window: the key comes from the terminal that started the program.
+      const auto byte = terminal_.ReadKey();
+      if (!byte) return std::nullopt;
+      return machine::Keystroke{*byte, 0};
+    }
+    WaitForKeyEvent(
+        [this] { return !keyboard().buffer.IsEmpty() || quit_.load(std::memory_order_acquire); });
+  }
+}
+
+void SdlMachine::WaitForRequest() {
+  for (;;) {
+    if (keyboard().requests.load(std::memory_order_acquire) != 0) break;
+    if (quit_.load(std::memory_order_acquire) || !windowOpen_.load(std::memory_order_acquire)) {
+      keyboard().Request(machine::kQuitRequest);
+      break;
+    }
+    if (keys_.DeliverNext(keyboard())) continue;
+    WaitForKeyEvent([this] {
+      return keyboard().requests.load(std::memory_order_acquire) != 0 ||
+             quit_.load(std::memory_order_acquire);
+    });
+  }
+  // The time spent paused is not owed to the schedule.
+  pacer_.Restart();
+}
+
+machine::TimeOfDay SdlMachine::ReadTimeOfDay() {
+  return clock_ ? *clock_ : ReadLocalTimeOfDay();
+}
+
+bool SdlMachine::CallHardware(Call call) {
+  std::unique_lock lock(mutex_);
+  pendingCall_ = call;
+  callAnswered_ = false;
+  callWaiting_.store(true, std::memory_order_release);
+  hardwareWake_.notify_one();
+  callDone_.wait(lock, [this] { return callAnswered_; });
+  return callResult_;
+}
+
+void SdlMachine::WaitForKeyEvent(const std::function<bool()>& ready) {
+  std::unique_lock lock(mutex_);
+  keyEvent_.wait(lock, ready);
+}
+
+// --- Any thread ---
+
+void SdlMachine::RequestQuit() {
+  quit_.store(true, std::memory_order_release);
+  keyboard().Request(machine::kQuitRequest);
+  terminal_.Interrupt();
+  NotifyKeyEvent();
+}
+
+void SdlMachine::NotifyKeyEvent() {
+  // Taking the lock orders this after any waiter's check of its condition.
+  { std::lock_guard lock(mutex_); }
+  keyEvent_.notify_all();
+}
+
+// --- The hardware's side ---
+
+void SdlMachine::Serve() {
+  for (;;) {
+    Call call = Call::None;
+    {
+      std::unique_lock lock(mutex_);
+      if (!windowOpen_.load(std::memory_order_relaxed)) {
+        hardwareWake_.wait(lock, [this] { return pendingCall_ != Call::None || programEnded_; });
+      }
+      call = std::exchange(pendingCall_, Call::None);
+      callWaiting_.store(false, std::memory_order_relaxed);
+      if (call == Call::None && programEnded_) return;
+    }
+    if (call != Call::None) {
+      bool result = true;
+      if (call == Call::Open) {
+        result = OpenWindow();
+      } else {
+        CloseWindow();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        callResult_ = result;
+        callAnswered_ = true;
+      }
+      callDone_.notify_one();
+      continue;
+    }
+    RunFrame();
+  }
+}
+
+void SdlMachine::RunFrame() {
+  // Events until the frame is due; a call from the program cuts the wait short.
+  for (;;) {
+    if (callWaiting_.load(std::memory_order_acquire)) return;
+    const auto now = SteadyClock::now();
+    if (now >= nextFrame_) break;
+    const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(nextFrame_ - now).count();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(
+            &event, static_cast<int>(std::clamp<std::int64_t>(waitMs, 1, kCallLookMs))) == 0) {
+      continue;
+    }
+    HandleEvent(event);
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  }
+  const auto before = SteadyClock::now();
+  window_.Present();
+  const auto after = SteadyClock::now();
+  if (after - before > std::chrono::milliseconds(2)) {
+    // The present waited for the vertical blank: aim just short of the next one.
+    nextFrame_ = after + window_.framePeriod() - std::chrono::milliseconds(3);
+  } else {
+    // No vsync to lean on: keep the rate by the clock.
+    nextFrame_ += window_.framePeriod();
+    if (nextFrame_ < after) nextFrame_ = after + window_.framePeriod();
+  }
+}
+
+bool SdlMachine::OpenWindow() {
+  if (!window_.Open()) return false;
+  windowOpen_.store(true, std::memory_order_release);
+  window_.Present();
+  nextFrame_ = SteadyClock::now() + window_.framePeriod();
+  return true;
+}
+
+void SdlMachine::CloseWindow() {
+  windowOpen_.store(false, std::memory_order_release);
+  window_.Close();
+}
+
+void SdlMachine::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window_.ContentsLost();
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      HandleKeyEvents(TranslateKey(SdlKeyInput{
+          false, event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, {}}));
+      break;
+    case SDL_TEXTINPUT:
+      // Text with no press of its own: an input method or a compose sequence typed it.
+      HandleKeyEvents(TranslateText(event.text.text, SDL_GetModState()));
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlMachine::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  // The layout's text for a press follows it at once in the queue.
+  SDL_Event text{};
+  const bool withText =
+      SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+      text.type == SDL_TEXTINPUT &&
+      SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
+  HandleKeyEvents(TranslateKey(SdlKeyInput{true, key.keysym.scancode, key.keysym.sym,
+                                           key.keysym.mod, withText ? text.text.text : ""}));
+}
+
+void SdlMachine::HandleKeyEvents(const std::vector<machine::KeyEvent>& events) {
+  if (events.empty()) return;
+  for (const machine::KeyEvent& event : events) keyboard().Handle(event);
+  NotifyKeyEvent();
+}
+
+}  // namespace veldrim::host

@@ -1,0 +1,98 @@
+#pragma once
+// The machine on a real screen: the program runs on a thread of its own while the main thread is
+// the hardware. It pumps the window's events through the keyboard handler, as the keyboard
+// interrupt would, and shows the screen at the display's refresh rate; the program never waits
+// for a frame. Before the window opens and after it closes, the terminal that started the program
+// is the text screen.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "host/key_script.h"
+#include "host/key_script_feeder.h"
+#include "host/sdl/sdl_window.h"
+#include "host/starting_terminal.h"
+#include "host/turn_pacer.h"
+#include "machine/machine.h"
+
+// SDL stays out of the core, which includes this header.
+struct SDL_KeyboardEvent;
+union SDL_Event;
+
+namespace veldrim::host {
+
+class SdlMachine final : public machine::Machine {
+ public:
+  // Without a speaker of its own the machine is silent.
+  SdlMachine(std::unique_ptr<machine::Console> console, KeyScript script,
+             std::optional<machine::TimeOfDay> clock, WindowOptions window, Pace pace,
+             std::unique_ptr<machine::Speaker> speaker = nullptr);
+  ~SdlMachine() override;
+
+  // Call on the main thread: runs `program` on a thread of its own and serves as its hardware
+  // until it has ended; gives its exit code.
+  int Run(const std::function<int()>& program);
+
+  machine::Speaker& speaker() override { return *speaker_; }
+  bool EnterGraphicsMode() override;
+  std::optional<machine::Keystroke> WaitKeystroke() override;
+  void WaitForRequest() override;
+  machine::TimeOfDay ReadTimeOfDay() override;
+
+ protected:
+  void RestoreDisplay() override;
+
+ private:
+  enum class Call : std::uint8_t { None, Open, Close };
+  using SteadyClock = std::chrono::steady_clock;
+
+  // The program's side.
+  bool CallHardware(Call call);
+  void WaitForKeyEvent(const std::function<bool()>& ready);
+
+  // The hardware's side, on the main thread.
+  void Serve();
+  void RunFrame();
+  bool OpenWindow();
+  void CloseWindow();
+  void HandleEvent(const SDL_Event& event);
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void HandleKeyEvents(const std::vector<machine::KeyEvent>& events);
+
+  // Any thread.
+  void RequestQuit();
+  void NotifyKeyEvent();
+
+  bool stats_;
+  std::optional<machine::TimeOfDay> clock_;
+  KeyScriptFeeder keys_;
+  MonotonicClock pacerClock_;
+  TurnPacer pacer_;
+  StartingTerminal terminal_;
+  std::unique_ptr<machine::Speaker> speaker_;
+
+  std::mutex mutex_;
+  std::condition_variable hardwareWake_;  // a call or the program's end, for the hardware
+  std::condition_variable callDone_;      // the hardware's answer, for the program
+  std::condition_variable keyEvent_;      // a key event or the quit, for the program
+  Call pendingCall_ = Call::None;
+  std::atomic<bool> callWaiting_{false};  // a call is pending: the hardware's event wait ends
+  bool callResult_ = false;
+  bool callAnswered_ = false;
+  bool programEnded_ = false;
+  std::atomic<bool> windowOpen_{false};
+  std::atomic<bool> quit_{false};
+
+  // The hardware's own state.
+  SdlWindow window_;
+  SteadyClock::time_point nextFrame_{};
+};
+
+}  // namespace veldrim::host

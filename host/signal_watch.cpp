@@ -1,0 +1,72 @@
+#include "host/signal_watch.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+
+#include "host/pipe.h"
+
+namespace veldrim::host {
+
+namespace {
+
+// What the signal handler may touch: a plain word.
+std::atomic<int> signalPipe{-1};
+
+constexpr std::array<int, 3> kWatchedSignals{SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, kWatchedSignals.size()> previousWatched{};
+
+void OnWatchedSignal(int signal) {
+  const int savedErrno = errno;
+  const int fd = signalPipe.load(std::memory_order_relaxed);
+  const auto byte = static_cast<unsigned char>(signal);
+  if (fd >= 0) [[maybe_unused]]
+    const ssize_t put = write(fd, &byte, 1);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
+  if (!MakePipe(pipeRead_, pipeWrite_)) return;
+  // The watch thread blocks on the pipe, so its read end must block.
+  fcntl(pipeRead_, F_SETFL, 0);
+  signalPipe.store(pipeWrite_, std::memory_order_relaxed);
+  thread_ = std::thread([this] { Watch(); });
+  struct sigaction action {};
+  action.sa_handler = OnWatchedSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kWatchedSignals.size(); ++i) {
+    sigaction(kWatchedSignals[i], &action, &previousWatched[i]);
+  }
+}
+
+SignalWatch::~SignalWatch() {
+  if (!thread_.joinable()) return;
+  for (std::size_t i = 0; i < kWatchedSignals.size(); ++i) {
+    sigaction(kWatchedSignals[i], &previousWatched[i], nullptr);
+  }
+  signalPipe.store(-1, std::memory_order_relaxed);
+  const unsigned char stop = 0;
+  [[maybe_unused]] const ssize_t put = write(pipeWrite_, &stop, 1);
+  thread_.join();
+  CloseFd(pipeRead_);
+  CloseFd(pipeWrite_);
+}
+
+void SignalWatch::Watch() {
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t got = read(pipeRead_, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1 || byte == 0) return;
+    onSignal_(byte);
+  }
+}
+
+}  // namespace veldrim::host

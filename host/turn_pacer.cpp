@@ -1,0 +1,64 @@
+#include "host/turn_pacer.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace veldrim::host {
+
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+}  // namespace
+
+std::int64_t MonotonicClock::NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * kNsPerSecond + now.tv_nsec;
+}
+
+void MonotonicClock::SleepUntilNs(std::int64_t deadlineNs) {
+  const timespec deadline{static_cast<time_t>(deadlineNs / kNsPerSecond),
+                          static_cast<long>(deadlineNs % kNsPerSecond)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
+}
+
+TurnPacer::TurnPacer(Pace pace, PacerClock& clock) : pace_(pace), clock_(&clock) {
+  if (pace_.turnsPerSecond <= 0) pace_.unpaced = true;
+  if (!pace_.unpaced) {
+    const std::int64_t perBatch = std::int64_t{pace_.turnsPerSecond} * kBatchNs / kNsPerSecond;
+    batchTurns_ = static_cast<int>(std::clamp<std::int64_t>(perBatch, 1, pace_.turnsPerSecond));
+  }
+  turnsLeftInBatch_ = batchTurns_;
+}
+
+void TurnPacer::EndBatch() {
+  turnsLeftInBatch_ = batchTurns_;
+  const std::int64_t now = clock_->NowNs();
+  if (!started_) {
+    // The batch just run counts as on time.
+    started_ = true;
+    baseNs_ = now;
+    turnsSinceBase_ = 0;
+    return;
+  }
+  turnsSinceBase_ += batchTurns_;
+  const std::int64_t rate = pace_.turnsPerSecond;
+  while (turnsSinceBase_ >= rate) {
+    turnsSinceBase_ -= rate;
+    baseNs_ += kNsPerSecond;
+  }
+  const std::int64_t dueNs = baseNs_ + turnsSinceBase_ * kNsPerSecond / rate;
+  if (now < dueNs) {
+    clock_->SleepUntilNs(dueNs);
+  } else if (now - dueNs > kMaxLagNs) {
+    // Too far behind: keep only the allowed lag to catch up on.
+    baseNs_ = now - kMaxLagNs;
+    turnsSinceBase_ = 0;
+  }
+}
+
+}  // namespace veldrim::host

@@ -1,0 +1,40 @@
+#include "machine/machine.h"
+
+#include <utility>
+
+namespace veldrim::machine {
+
+Machine::Machine(std::unique_ptr<Console> console)
+    : console_(std::move(console)), text_(screen_), finalPicture_(std::make_unique<Picture>()) {}
+
+void Machine::RestoreStartScreen() {
+  screen_.CopyTo(*finalPicture_);
+  for (TurnObserver* observer : observers_) {
+    if (observer) observer->OnEnd(*finalPicture_);
+  }
+  screen_.SetOpen(false);
+  RestoreDisplay();
+}
+
+std::optional<Keystroke> Machine::PollKeystroke() {
+  RunHook(TurnStage::Pace);
+  ++turns_;
+  for (TurnObserver* observer : observers_) {
+    if (observer) observer->OnTurn(turns_, screen_);
+  }
+  RunHook(TurnStage::Keys);
+  RunHook(TurnStage::Clock);
+  return TakeKeystroke();
+}
+
+bool Machine::AddObserver(TurnObserver* observer) {
+  for (TurnObserver*& slot : observers_) {
+    if (!slot) {
+      slot = observer;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace veldrim::machine

@@ -1,0 +1,87 @@
+#pragma once
+// The PC around the program: its screen, keyboard, speaker, clock and console streams. The program
+// calls these from its one thread; each backend (headless, windowed) implements the waits and the
+// display's mode switches. Nothing here calls the operating system.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "machine/console.h"
+#include "machine/keyboard.h"
+#include "machine/screen.h"
+#include "machine/speaker.h"
+#include "machine/text_screen.h"
+#include "machine/time_of_day.h"
+#include "machine/turn_hook.h"
+#include "machine/turn_observer.h"
+
+namespace veldrim::machine {
+
+class Machine {
+ public:
+  explicit Machine(std::unique_ptr<Console> console);
+  virtual ~Machine() = default;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  TextScreen& text() { return text_; }
+  KeyboardState& keyboard() { return keyboard_; }
+  Console& console() { return *console_; }
+  virtual Speaker& speaker() = 0;
+
+  // Switches to the 640x480 16-colour mode with every pixel 0; false when the display has no such
+  // mode (or no display can be had).
+  virtual bool EnterGraphicsMode() = 0;
+  // Puts back the text screen found at start. Called only after EnterGraphicsMode was; what the
+  // screen showed until then is kept as the final picture.
+  void RestoreStartScreen();
+  const Picture& finalPicture() const { return *finalPicture_; }
+
+  // A keystroke from the buffer, without waiting. Called once in every turn, for the key poll: it
+  // first does the turn's work, in this order and for every backend alike: the pace, the turn
+  // observers, the scripted keys due, the clock.
+  std::optional<Keystroke> PollKeystroke();
+  // Waits for a keystroke; nothing when none can come any more (then the program ends).
+  virtual std::optional<Keystroke> WaitKeystroke() = 0;
+  // Waits until a request bit is set (the program is paused). A machine that can give no more key
+  // events sets the quit request itself.
+  virtual void WaitForRequest() = 0;
+
+  virtual TimeOfDay ReadTimeOfDay() = 0;
+
+  // Gives back the keyboard handler and the terminal's own break checking.
+  virtual void ReleaseKeyboard() {}
+
+  // Adds a watcher of the run, before it starts; false when there is no room for another.
+  bool AddObserver(TurnObserver* observer);
+
+ protected:
+  virtual void RestoreDisplay() = 0;
+  // Takes the turn's keystroke, once the turn's work is done; a backend whose keystrokes arrive
+  // other than through the buffer says so here.
+  virtual std::optional<Keystroke> TakeKeystroke() { return keyboard_.buffer.Take(); }
+  // Hands the machine a stage of the turn's work (one hook a stage; nullptr for none).
+  void SetTurnHook(TurnStage stage, TurnHook* hook) {
+    hooks_[static_cast<std::size_t>(stage)] = hook;
+  }
+
+ private:
+  void RunHook(TurnStage stage) {
+    if (TurnHook* hook = hooks_[static_cast<std::size_t>(stage)]) hook->BeforeKeyPoll(keyboard_);
+  }
+
+  Screen screen_;
+  std::unique_ptr<Console> console_;
+  TextScreen text_;
+  KeyboardState keyboard_;
+  std::unique_ptr<Picture> finalPicture_;
+  std::array<TurnObserver*, 4> observers_{};
+  std::array<TurnHook*, kTurnStages> hooks_{};
+  std::int64_t turns_ = 0;
+};
+
+}  // namespace veldrim::machine

@@ -1,0 +1,42 @@
+#pragma once
+// Text on the 640x480 screen: a grid of 80 columns by 30 rows of 8x16 cells, a cursor, and the
+// scrolling window of rows 1 to 29.
+
+#include <cstdint>
+#include <string_view>
+
+#include "machine/screen.h"
+
+namespace veldrim::machine {
+
+class TextScreen {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 30;
+  static constexpr int kWindowRows = 29;
+
+  explicit TextScreen(Screen& screen) : screen_(screen) {}
+
+  // The state right after the mode switch: cursor at row 1, column 1.
+  void Reset();
+
+  // Writes a whole line in `colour`: it starts on a fresh row when it does not fit the rest of the
+  // current one, and ends with a line end.
+  void PrintLine(std::string_view text, std::uint8_t colour);
+  // Writes text as the console output does: character by character, '\n' ending the line, a full
+  // row wrapping to the next.
+  void Write(std::string_view text, std::uint8_t colour);
+
+  int row() const { return row_; }
+  int column() const { return column_; }
+
+ private:
+  void DrawCharacter(unsigned char character, std::uint8_t colour);
+  void EndLine();
+
+  Screen& screen_;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace veldrim::machine

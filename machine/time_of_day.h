@@ -1,0 +1,19 @@
+#pragma once
+// The time of day, as the PC's clock service gives it.
+
+#include <optional>
+#include <string_view>
+
+namespace veldrim::machine {
+
+struct TimeOfDay {
+  int hour = 0;       // 0-23
+  int minute = 0;     // 0-59
+  int second = 0;     // 0-59
+  int hundredth = 0;  // 0-99
+};
+
+// "HH:MM:SS.hh", each field in range; nothing otherwise.
+std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text);
+
+}  // namespace veldrim::machine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "machine/screen.h"
+
+namespace veldrim::machine {
+
+// Watches a run turn by turn, from the machine's side: a recording, a progress line. Called on the
+// program's thread, right before each key poll and once at the end with the final picture.
+class TurnObserver {
+ public:
+  virtual ~TurnObserver() = default;
+  virtual void OnTurn(std::int64_t turn, const Screen& screen) = 0;
+  virtual void OnEnd(const Picture& finalPicture) = 0;
+};
+
+}  // namespace veldrim::machine

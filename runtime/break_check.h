@@ -1,0 +1,32 @@
+#pragma once
+// The user-break check that starts every step of the program. The keyboard side sets request bits
+// in one atomic word; when none is set the check costs one load of that word. When one is, the
+// program's own handler takes the requests (and may pause, or stop the program by throwing).
+
+#include <atomic>
+#include <cstdint>
+
+namespace veldrim::runtime {
+
+using RequestWord = std::atomic<std::uint32_t>;
+
+class BreakCheck {
+ public:
+  using Action = void (*)(void* context);
+
+  BreakCheck(const RequestWord& pending, Action act, void* context)
+      : pending_(&pending), act_(act), context_(context) {}
+
+  void operator()() const {
+    if (pending_->load(std::memory_order_relaxed) != 0) [[unlikely]] {
+      act_(context_);
+    }
+  }
+
+ private:
+  const RequestWord* pending_;
+  Action act_;
+  void* context_;
+};
+
+}  // namespace veldrim::runtime

@@ -1,0 +1,93 @@
+#include "host/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include "host/key_script_feeder.h"
+
+namespace veldrim::host {
+namespace {
+
+std::vector<machine::Keystroke> Typed(const ScriptedKey& key) {
+  std::vector<machine::Keystroke> typed;
+  for (const machine::KeyEvent& event : key.events) {
+    if (event.pressed && event.keystroke) typed.push_back(*event.keystroke);
+  }
+  return typed;
+}
+
+TEST(ParseKeyScript, ItemsNamesAndSeparators) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::int64_t, machine::Keystroke>> expected;
+  } const cases[] = {
+      {"5:a", {{5, {'a', 0x1E}}}},
+      {"5:?,6:A", {{5, {'?', 0x35}}, {6, {'A', 0x1E}}}},
+      {"3:,,4::", {{3, {',', 0x33}}, {4, {':', 0x27}}}},
+      {"1:enter,2:ESC,3:space,4:tab,5:backspace",
+       {{1, {13, 0x1C}}, {2, {27, 0x01}}, {3, {' ', 0x39}}, {4, {9, 0x0F}}, {5, {8, 0x0E}}}},
+      {"1:up,1:f1,1:f10,1:f12,1:insert",
+       {{1, {0, 0x48}}, {1, {0, 0x3B}}, {1, {0, 0x44}}, {1, {0, 0x86}}, {1, {0, 0x52}}}},
+      {"9:5,2:x", {{9, {'5', 0x06}}, {2, {'x', 0x2D}}}},  // order kept as given
+  };
+  for (const Case& c : cases) {
+    KeyScript script;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(c.text, script, error)) << c.text << ": " << error;
+    ASSERT_EQ(script.keys.size(), c.expected.size()) << c.text;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(script.keys[i].turn, c.expected[i].first) << c.text;
+      EXPECT_EQ(Typed(script.keys[i]), std::vector<machine::Keystroke>{c.expected[i].second})
+          << c.text;
+    }
+  }
+}
+
+TEST(ParseKeyScript, ModifierAndReservedKeysTypeNothingOrTheirOwn) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("1:ctrl+break,2:shift,3:ctrl+prtsc,4:ctrl+numlock", script, error));
+  EXPECT_TRUE(Typed(script.keys[0]).empty());
+  EXPECT_EQ(script.keys[0].events[1].kind, machine::KeyKind::Break);
+  EXPECT_TRUE(script.keys[0].events[1].ctrl);
+  EXPECT_TRUE(Typed(script.keys[1]).empty());
+  EXPECT_EQ(Typed(script.keys[2]), (std::vector<machine::Keystroke>{machine::Keystroke{0, 0x72}}));
+  EXPECT_EQ(script.keys[3].events[1].kind, machine::KeyKind::NumLock);
+}
+
+TEST(ParseKeyScript, FaultsAreNamed) {
+  const char* bad[] = {"a",           "x:a",  "0:a",      "-1:a",   "5:",
+                       "5:nosuchkey", "5:a,", "5:a,,6:b", "5:\x01", "99999999999999999999:a"};
+  for (const char* text : bad) {
+    KeyScript script;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(text, script, error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+TEST(KeyScriptFeeder, DeliversDueItemsBeforeThePollAndTheNextOneOnDemand) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("2:a,2:b,5:c,3:d", script, error));
+  AddKeyAtTurn(script, 4, "z");
+  KeyScriptFeeder keys(script);
+  machine::KeyboardState keyboard;
+  keys.BeforeKeyPoll(keyboard);  // turn 1
+  EXPECT_TRUE(keyboard.buffer.IsEmpty());
+  keys.BeforeKeyPoll(keyboard);  // turn 2
+  EXPECT_EQ(keyboard.buffer.Take()->character, 'a');
+  EXPECT_EQ(keyboard.buffer.Take()->character, 'b');
+  keys.BeforeKeyPoll(keyboard);  // turn 3: "d" waits behind "z" and "c", which keep their place
+  keys.BeforeKeyPoll(keyboard);  // turn 4: "z"
+  EXPECT_EQ(keyboard.buffer.Take()->character, 'z');
+  EXPECT_TRUE(keyboard.buffer.IsEmpty());
+  ASSERT_TRUE(keys.DeliverNext(keyboard));  // waiting: "c" comes at once
+  EXPECT_EQ(keyboard.buffer.Take()->character, 'c');
+  ASSERT_TRUE(keys.DeliverNext(keyboard));
+  EXPECT_EQ(keyboard.buffer.Take()->character, 'd');
+  EXPECT_FALSE(keys.DeliverNext(keyboard));
+  EXPECT_TRUE(keys.IsUsedUp());
+}
+
+}  // namespace
+}  // namespace veldrim::host

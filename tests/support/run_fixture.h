@@ -1,0 +1,76 @@
+#pragma once
+// Runs the program on the headless machine with chosen standard streams and a key script.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "host/fd_console.h"
+#include "host/headless/headless_machine.h"
+#include "tests/support/files.h"
+
+namespace veldrim::testing {
+
+struct Result {
+  int exitCode;
+  std::string out, err;
+};
+
+// Runs the program; standard output goes to a file unless `console`, when it is the null device,
+// which counts as the console.
+inline Result Veldrim(const std::string& arguments, const std::string& input = "< /dev/null",
+                      bool console = false) {
+  const std::string out = TempPath("stdout"), err = TempPath("stderr");
+  const std::string command = std::string(VELDRIM_BINARY) + " " + arguments + " " + input + " > " +
+                              (console ? "/dev/null" : out) + " 2> " + err;
+  const int status = std::system(command.c_str());
+  Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  std::remove(out.c_str());
+  std::remove(err.c_str());
+  return result;
+}
+
+struct HeadlessRun {
+  std::string keys;
+  std::optional<std::string> input;  // standard input from a file with this text; else the console
+  bool outputToFile = false;         // standard output to a file; else the console
+  std::function<void(physics::World&)> afterScene;
+  machine::Printer* printer = nullptr;
+
+  // Filled by Execute.
+  int exitCode = -1;
+  std::string output;
+  std::unique_ptr<host::HeadlessMachine> machine;
+  std::unique_ptr<app::Program> program;
+
+  HeadlessRun& Execute() {
+    const std::string inPath = TempPath("in"), outPath = TempPath("out");
+    if (input) WriteFile(inPath, *input);
+    const int in = input ? open(inPath.c_str(), O_RDONLY) : open("/dev/null", O_RDONLY);
+    const int out = outputToFile ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                 : open("/dev/null", O_WRONLY);
+    host::KeyScript script;
+    std::string error;
+    if (!host::ParseKeyScript(keys, script, error)) ADD_FAILURE() << error;
+    machine = std::make_unique<host::HeadlessMachine>(std::make_unique<host::FdConsole>(in, out),
+                                                      script, machine::TimeOfDay{});
+    program = std::make_unique<app::Program>(*machine, printer);
+    if (afterScene) program->SetAfterScene(afterScene);
+    exitCode = program->Run();
+    close(in);
+    close(out);
+    if (outputToFile) output = ReadFile(outPath);
+    std::remove(inPath.c_str());
+    std::remove(outPath.c_str());
+    return *this;
+  }
+  const machine::Picture& picture() const { return machine->finalPicture(); }
+};
+
+}  // namespace veldrim::testing
