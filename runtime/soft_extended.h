@@ -37,6 +37,16 @@
 
 namespace veldrim::runtime {
 
+namespace soft_rounding {
+// Round to nearest, ties to even: whether `kept` goes up by one, given the dropped bits `rest`
+// and the weight `half` of the first of them. Outside the class, so that the class's inline
+// friends can use it in constant expressions with every compiler.
+template <typename Bits>
+constexpr std::uint64_t RoundsUp(std::uint64_t kept, Bits rest, Bits half) {
+  return (rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0;
+}
+}  // namespace soft_rounding
+
 class SoftExtended {
  public:
   constexpr SoftExtended() = default;  // +0
@@ -211,7 +221,7 @@ class SoftExtended {
       const std::uint64_t kept = drop == 64 ? 0 : significand >> drop;
       const std::uint64_t rest = drop == 64 ? significand : significand & LowMask(drop);
       const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-      steps = static_cast<std::uint32_t>(kept + RoundsUp(kept, rest, half));
+      steps = static_cast<std::uint32_t>(kept + soft_rounding::RoundsUp(kept, rest, half));
     }  // else the value is below half the smallest subnormal: a zero
     // For a normal single the units are 2^(exponent - 23); a carry out of the 24 bits moves into
     // the exponent field, and past the largest finite single into the infinity's pattern.
@@ -230,8 +240,8 @@ class SoftExtended {
     const std::uint64_t significand = value.significand_;
     const std::uint64_t kept = drop == 64 ? 0 : significand >> drop;
     const std::uint64_t rest = drop == 64 ? significand : significand & LowMask(drop);
-    return FromParts(value.negative_, kept + RoundsUp(kept, rest, std::uint64_t{1} << (drop - 1)),
-                     0);
+    return FromParts(value.negative_,
+                     kept + soft_rounding::RoundsUp(kept, rest, std::uint64_t{1} << (drop - 1)), 0);
   }
 
   // Towards minus infinity; the floor of -0 is -0.
@@ -265,13 +275,6 @@ class SoftExtended {
 
   static constexpr std::uint64_t LowMask(std::int32_t bits) {
     return (std::uint64_t{1} << bits) - 1;
-  }
-
-  // Round to nearest, ties to even: whether `kept` goes up by one, given the dropped bits `rest`
-  // and the weight `half` of the first of them.
-  template <typename Bits>
-  static constexpr std::uint64_t RoundsUp(std::uint64_t kept, Bits rest, Bits half) {
-    return (rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0;
   }
 
   // Sets the magnitude to magnitude * 2^scale (magnitude not zero), normalised; no rounding.

@@ -156,8 +156,8 @@ TEST(SoftExtended, WholeNumbers) {
 }
 
 TEST(SoftExtended, IsALiteralType) {
-  constexpr X half = X{1} / X{2};
-  static_assert(ToSingle(half * 3.0f + 1) == 2.5f);
+  constexpr X kHalf = X{1} / X{2};
+  static_assert(ToSingle(kHalf * 3.0f + 1) == 2.5f);
   static_assert(X{0.1f} < X{0.2f} && X{-1} < X{});
 }
 
