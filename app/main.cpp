@@ -163,7 +163,7 @@ struct Outputs {
         !capture::WriteScreenshot(machine.finalPicture(), screenshot, error)) {
       Fail("cannot write the screenshot", error);
     }
-    if (state.IsPrepared() && !app::WriteTextFile(state, app::StateText(program), error)) {
+    if (state.IsPrepared() && !capture::WriteTextFile(state, app::StateText(program), error)) {
       Fail("cannot write the state", error);
     }
     if (recorder) {

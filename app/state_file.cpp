@@ -1,23 +1,13 @@
 #include "app/state_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "app/real_text.h"
+
 namespace veldrim::app {
-
-namespace {
-
-void AppendReal(std::string& text, float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text += ' ';
-  text.append(buffer, result.ptr);
-}
-
-}  // namespace
 
 std::string StateText(const Program& program) {
   const physics::World& world = program.world();
@@ -28,29 +18,22 @@ std::string StateText(const Program& program) {
     const physics::Ball& ball = world.balls(i);
     text += "ball " + std::to_string(i);
     for (float value : {ball.x, ball.y, ball.vx, ball.vy, ball.radius, ball.mass}) {
-      AppendReal(text, value);
+      text += ' ';
+      AppendShortestReal(text, value);
     }
     text += " " + std::to_string(ball.colour) + "\n";
   }
   return text;
 }
 
-bool WriteTextFile(capture::OutputFile& file, const std::string& text, std::string& error) {
-  std::FILE* stream = file.OpenStream(error);
-  if (stream == nullptr) {
-    file.Abandon();
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), &std::fclose);
+  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+      std::fflush(file.get()) != 0) {
+    error = path + ": " + std::strerror(errno);
     return false;
   }
-  errno = 0;
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
-  const int code = errno;
-  if (std::fclose(stream) != 0 || !written) {
-    error = file.path() + ": " + std::strerror(code != 0 ? code : errno);
-    file.Abandon();
-    return false;
-  }
-  return file.Commit(error);
+  return true;
 }
 
 }  // namespace veldrim::app

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/program.h"
-#include "capture/output_file.h"
 
 namespace veldrim::app {
 
@@ -11,7 +10,6 @@ namespace veldrim::app {
 // each ball with its reals in the shortest form that reads back to the same single.
 std::string StateText(const Program& program);
 
-// Writes the text whole, or leaves the file as it was and says why in `error`.
-bool WriteTextFile(capture::OutputFile& file, const std::string& text, std::string& error);
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace veldrim::app

@@ -48,6 +48,10 @@ class OutputFile {
   bool inPlace_ = false;
 };
 
+// Writes the text whole into the file and puts it in place; false, with the reason, when it cannot
+// (the target is then left as it was).
+bool WriteTextFile(OutputFile& file, const std::string& text, std::string& error);
+
 // Whether text can be appended to the file at `path` (created if missing); false, with "PATH:
 // reason" in `error`, when it cannot.
 bool CanAppendTo(const std::string& path, std::string& error);
