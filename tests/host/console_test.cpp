@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace veldrim::host {
 namespace {
@@ -43,6 +45,29 @@ TEST(FdConsole, ReadsOneCharacterAtATimeUntilTheEnd) {
   EXPECT_EQ(console.ReadInputChar(), 'k');
   EXPECT_EQ(console.ReadInputChar(), 0xFF);
   EXPECT_EQ(console.ReadInputChar(), -1);
+  close(ends[0]);
+}
+
+// A poll never waits: an open pipe with nothing in it is no character yet, its end is the end. A
+// read waits, and Interrupt ends the wait from another thread.
+TEST(FdConsole, APollDoesNotWaitAndAnInterruptEndsARead) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  FdConsole console(ends[0], 1);
+  EXPECT_EQ(console.PollInputChar(), machine::Console::kNotReady);
+  ASSERT_EQ(write(ends[1], "a", 1), 1);
+  EXPECT_EQ(console.PollInputChar(), 'a');
+  EXPECT_EQ(console.PollInputChar(), machine::Console::kNotReady);
+  std::thread quit([&console] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    console.Interrupt();
+  });
+  EXPECT_EQ(console.ReadInputChar(), machine::Console::kEnd);
+  quit.join();
+  EXPECT_EQ(console.PollInputChar(), machine::Console::kEnd);
+  close(ends[1]);
+  FdConsole ended(ends[0], 1);
+  EXPECT_EQ(ended.PollInputChar(), machine::Console::kEnd);
   close(ends[0]);
 }
 
