@@ -1,7 +1,8 @@
 #!/bin/bash
 # The window with a redirected standard input that is an open pipe with nothing in it yet: the
 # animation runs on (a poll finds no key), a character written later ends it, and the key read of
-# the closing dialogue waits for the next one; SIGTERM ends that wait at once.
+# the closing dialogue waits for the next one; SIGTERM ends that wait at once. A standard output
+# that is a pipe whose reader has gone loses the farewell but not the run, and says so once.
 set -u
 veldrim=$1
 x_tools="xdotool import convert"
@@ -33,4 +34,20 @@ for ending in key SIGTERM; do
   turns=$(sed -n 's/^turns //p' "$work/state-$ending")
   [ "${turns:-0}" -gt 10 ] || fail "$ending: only ${turns:-no} turns ran before the key"
 done
-echo "PASS: an open empty pipe on standard input is no key; a character ends the animation"
+
+# The reader of standard output goes away before the farewell is written.
+mkfifo "$work/out"
+cat "$work/out" >/dev/null &
+reader=$!
+run_stdout="$work/out" start_window "gone reader" --scale 1 --clock 00:00:00.00
+kill "$reader"
+wait "$reader" 2>/dev/null
+focus_window "gone reader"
+type_keys a
+running=1 wait_until 30 "gone reader: the failed write said" grep -q 'standard output' "$work/err"
+type_keys b
+expect_end "gone reader"
+[ "$(cat "$work/err")" = "veldrim: cannot write to standard output: Broken pipe" ] ||
+  fail "gone reader: standard error says: $(cat "$work/err")"
+echo "PASS: an open empty pipe on standard input is no key; a character ends the animation; a" \
+  "reader that went away is said once"

@@ -41,12 +41,13 @@ wait_until() {
 }
 
 # Starts the windowed program with ARGUMENTS and waits for its window. LABEL names the run;
-# run_env may hold VAR=VALUE words for the program's environment, run_stdin a file or FIFO for its
-# standard input (else the null device, which counts as the console).
+# run_env may hold VAR=VALUE words for the program's environment, run_stdin and run_stdout a file
+# or FIFO for its standard input and output (else the null device, which counts as the console).
 start_window() {
   local label=$1
   shift
-  env ${run_env:-} "$veldrim" "$@" <"${run_stdin:-/dev/null}" >/dev/null 2>"$work/err" &
+  env ${run_env:-} "$veldrim" "$@" <"${run_stdin:-/dev/null}" >"${run_stdout:-/dev/null}" \
+    2>"$work/err" &
   pid=$!
   timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' >"$work/window"
   window=$(head -1 "$work/window")
