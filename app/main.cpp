@@ -13,6 +13,7 @@
 #include "host/fd_console.h"
 #include "host/headless/headless_machine.h"
 #include "host/report.h"
+#include "render/icon.h"
 #if VELDRIM_WITH_SDL
 #include "host/sdl/sdl_machine.h"
 #include "host/sdl/sdl_speaker.h"
@@ -103,6 +104,8 @@ int RunInWindow(const app::Options& options) {
   window.fullscreen = options.fullscreen;
   window.display = options.display;
   window.stats = options.stats;
+  window.iconSize = 64;
+  window.icon = render::DrawIcon(window.iconSize);
   host::SdlSpeaker::Settings sound;
   sound.mute = options.mute;
   sound.bufferMs = options.audioBufferMs;

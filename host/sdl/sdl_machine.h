@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "host/key_script.h"
@@ -93,6 +94,8 @@ class SdlMachine final : public machine::Machine {
   // The hardware's own state.
   SdlWindow window_;
   SteadyClock::time_point nextFrame_{};
+  // Keys held down that the window took for itself, whose releases it takes too.
+  std::set<int> windowKeys_;
 };
 
 }  // namespace veldrim::host
