@@ -42,6 +42,8 @@ class SdlMachine final : public machine::Machine {
   int Run(const std::function<int()>& program);
 
   machine::Speaker& speaker() override { return *speaker_; }
+  // How the window was left, once the run is over; nothing when it never opened.
+  const std::optional<WindowState>& windowState() const { return window_.lastState(); }
   bool EnterGraphicsMode() override;
   std::optional<machine::Keystroke> WaitKeystroke() override;
   void WaitForRequest() override;
