@@ -111,6 +111,7 @@ bool SdlWindow::Open() {
     factor = fitting;
   }
   windowedScale_ = factor;
+  desktopScale_ = fitting;
   SDL_SetWindowSize(window_, static_cast<int>(kScreenWidth * factor / density_),
                     static_cast<int>(kScreenHeight * factor / density_));
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
@@ -135,7 +136,8 @@ void SdlWindow::Close() {
   if (window_ == nullptr) return;
   if (presenter_) {
     windowTime_ += SteadyClock::now() - windowOpened_;
-    lastState_ = WindowState{windowedScale_, IsFullscreen()};
+    // A window stretched past the desktop is not asked for again at the next start.
+    lastState_ = WindowState{std::min(windowedScale_, desktopScale_), IsFullscreen()};
   }
   presenter_.reset();
   SDL_DestroyWindow(window_);

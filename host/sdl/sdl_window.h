@@ -34,7 +34,7 @@ struct WindowOptions {
 
 // How the user left the window: what a later start needs to look the same.
 struct WindowState {
-  int scale = 1;  // of the window, full screen or not
+  int scale = 1;  // of the window, full screen or not; at most what fits the desktop
   bool fullscreen = false;
 };
 
@@ -90,6 +90,7 @@ class SdlWindow {
   SteadyClock::duration framePeriod_ = std::chrono::microseconds(16667);
   double density_ = 1.0;  // pixels per desktop unit
   int windowedScale_ = 1;
+  int desktopScale_ = 1;  // the largest whole factor whose window fits the desktop
   std::optional<WindowState> lastState_;
   SteadyClock::time_point lastMotion_{};
   bool cursorHidden_ = false;

@@ -1,24 +1,30 @@
 #!/bin/bash
-# Full screen on a 1280x720 screen, where a whole factor leaves a small picture: sharp scaling (the
-# full screen default) fills the screen's height, 960x720 between bars of 160 columns, each part
-# of the picture where a 1.5 times enlargement puts it (after 5000 turns the balls reach from top
-# to bottom); integer scaling shows the picture exact, 640x480 in the middle.
+# Full screen on a screen that whole factors fit badly (x_screen, 1280x720 unless set; also run at
+# 1920x1080): sharp scaling (the full screen default) fills the screen's height between black bars,
+# each part of the picture where the screen's height over 480 puts it (after 5000 turns the balls
+# reach from top to bottom), straight into the window's framebuffer and through a renderer's
+# texture; integer scaling shows the picture exact, by the largest whole factor, in the middle.
 set -u
 veldrim=$1
 x_tools="xdotool import convert"
 x_window_manager=openbox
-x_screen=1280x720x24
+x_screen=${x_screen:-1280x720x24}
 here=$(dirname "$0")
 . "$here/x_server.sh"
 . "$here/window_run.sh"
 
+IFS=x read -r screen_w screen_h _ <<<"$x_screen"
+factor=$((screen_w / 640 < screen_h / 480 ? screen_w / 640 : screen_h / 480))
+# Sharp: the height filled (these screens are wider than 4:3), the width in proportion.
+sharp_w=$((screen_h * 4 / 3))
+sharp_x=$(((screen_w - sharp_w) / 2))
+
 "$veldrim" --headless --clock 00:00:00.00 --turns 5000 --screenshot "$work/expected.png" \
   </dev/null >/dev/null || fail "headless run"
-convert "$work/expected.png" -depth 8 "rgb:$work/expected.rgb" || fail "convert the screenshot"
+convert "$work/expected.png" -sample "$((factor * 100))%" -depth 8 "rgb:$work/expected.rgb" ||
+  fail "convert the screenshot"
 # The box of what is not black, as X Y WIDTH HEIGHT.
-drawn_box() {
-  convert "$@" -trim -format '%X %Y %w %h' info: 2>/dev/null | tr -d +
-}
+drawn_box() { convert "$@" -trim -format '%X %Y %w %h' info: 2>/dev/null | tr -d +; }
 read -r px py pw ph <<<"$(drawn_box "$work/expected.png")"
 
 capture_screen() { timeout 20 import -window root -depth 8 "rgb:$1" 2>/dev/null; }
@@ -28,33 +34,44 @@ settled() {
     cmp -s "$work/a.rgb" "$work/b.rgb" && [ -n "$(tr -d '\0' <"$work/a.rgb" | head -c 1)" ]
 }
 near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
+is_black() {
+  [ -z "$(convert "$work/screen.png" -crop "$1" +repage -depth 8 gray:- | tr -d '\0' | head -c 1)" ]
+}
+show_farewell() {
+  local how=$1
+  shift
+  start_window "$how" --fullscreen --clock 00:00:00.00 --turns 5000 "$@"
+  running=1 wait_until 60 "$how: the farewell in full screen" settled
+  convert -size "${screen_w}x$screen_h" -depth 8 "rgb:$work/a.rgb" "$work/screen.png" ||
+    fail "$how: convert the capture"
+}
+end_run() {
+  focus_window "$1"
+  type_keys x
+  expect_end "$1"
+  [ -s "$work/err" ] && fail "$1: unexpected output on standard error"
+}
 
-start_window sharp --fullscreen --clock 00:00:00.00 --turns 5000
-running=1 wait_until 60 "sharp: the farewell in full screen" settled
-convert -size 1280x720 -depth 8 "rgb:$work/a.rgb" "$work/sharp.png" || fail "convert the capture"
-read -r sx sy sw sh <<<"$(drawn_box "$work/sharp.png")"
-for edge in "left $sx $((160 + px * 3 / 2))" "top $sy $((py * 3 / 2))" \
-  "width $sw $((pw * 3 / 2))" "height $sh $((ph * 3 / 2))"; do
-  read -r name got want <<<"$edge"
-  near "$got" "$want" ||
-    fail "sharp: the drawing's $name is $got, not about $want (${pw}x${ph}+$px+$py enlarged 1.5 times, 160 columns in)"
+for renderer in "" software; do
+  how="sharp${renderer:+, $renderer renderer}"
+  run_env=${renderer:+SDL_RENDER_DRIVER=$renderer} show_farewell "$how"
+  read -r sx sy sw sh <<<"$(drawn_box "$work/screen.png")"
+  for edge in "left $sx $((sharp_x + px * screen_h / 480))" "top $sy $((py * screen_h / 480))" \
+    "width $sw $((pw * screen_h / 480))" "height $sh $((ph * screen_h / 480))"; do
+    read -r name got want <<<"$edge"
+    near "$got" "$want" || fail "$how: the drawing's $name is $got, not about $want" \
+      "(${pw}x${ph}+$px+$py scaled to a height of $screen_h, $sharp_x columns in)"
+  done
+  is_black "${sharp_x}x$screen_h+0+0" && is_black "${sharp_x}x$screen_h+$((sharp_x + sharp_w))+0" ||
+    fail "$how: the bars are not black"
+  end_run "$how"
 done
-for bar in 160x720+0+0 160x720+1120+0; do
-  [ -z "$(convert "$work/sharp.png" -crop "$bar" +repage -depth 8 gray:- | tr -d '\0' | head -c 1)" ] ||
-    fail "sharp: the bar $bar is not black"
-done
-focus_window sharp
-type_keys x
-expect_end sharp
 
-start_window integer --fullscreen --scaling integer --clock 00:00:00.00 --turns 5000
-running=1 wait_until 60 "integer: the farewell in full screen" settled
-convert -size 1280x720 -depth 8 "rgb:$work/a.rgb" -crop 640x480+320+120 +repage -depth 8 \
-  "rgb:$work/integer.rgb" || fail "convert the capture"
-cmp -s "$work/integer.rgb" "$work/expected.rgb" || fail "integer: the middle is not the exact picture"
-focus_window integer
-type_keys x
-expect_end integer
-[ -s "$work/err" ] && fail "unexpected output on standard error"
-echo "PASS: sharp full screen drew ${sw}x${sh}+$sx+$sy for ${pw}x${ph}+$px+$py (1.5 times, 160 in);" \
-  "integer showed the picture exact"
+show_farewell integer --scaling integer
+convert "$work/screen.png" -crop "$((640 * factor))x$((480 * factor))+$(((screen_w - 640 * factor) / 2))+$(((screen_h - 480 * factor) / 2))" \
+  +repage -depth 8 "rgb:$work/integer.rgb" || fail "integer: convert the capture"
+cmp -s "$work/integer.rgb" "$work/expected.rgb" ||
+  fail "integer: the middle is not the exact picture at $factor times"
+end_run integer
+echo "PASS: on $x_screen sharp full screen drew ${sw}x${sh}+$sx+$sy for ${pw}x${ph}+$px+$py," \
+  "in the framebuffer and through a renderer; integer showed the picture exact at $factor times"

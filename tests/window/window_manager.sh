@@ -1,10 +1,11 @@
 #!/bin/bash
 # The window under a window manager, in one run: the icon is set; resizes of every kind (below
 # 640x480, to 1x1, larger than the screen, a new size every frame, and a true 1x1 once the window
-# manager is gone) each followed by more animation; Alt+Enter and F11 switch desktop full screen and back to the same window, the cursor
-# hidden there; while paused the title says so and the switches leave the pause alone. The run then
-# ends cleanly, in the state a headless run of as many turns ends in: the program never saw the
-# switches.
+# manager is gone) each followed by more animation; Alt+Enter and F11 switch desktop full screen
+# and back to the same window, the cursor hidden there; in the window the cursor shows while the
+# mouse moves and hides when it rests; while paused the title says so and the switches leave the
+# pause alone. The run then ends cleanly, in the state a headless run of as many turns ends in: the
+# program never saw the switches.
 set -u
 veldrim=$1
 x_tools="xdotool xprop import convert python3"
@@ -26,6 +27,11 @@ moves() {
   [ -f "$work/last.rgb" ] && ! cmp -s "$work/now.rgb" "$work/last.rgb" && moved=0
   mv "$work/now.rgb" "$work/last.rgb"
   return $moved
+}
+cursor_hidden() { python3 "$here/cursor_hidden.py" >/dev/null; }
+cursor_shown() {
+  python3 "$here/cursor_hidden.py" >/dev/null
+  [ $? -eq 1 ]
 }
 animates() { rm -f "$work/last.rgb"; running=1 wait_until 30 "$1: the animation going on" moves; }
 
@@ -56,12 +62,17 @@ for key in alt+Return F11; do
   running=1 wait_until 30 "$key: full screen" is_fullscreen
   running=1 wait_until 30 "$key: full screen over the whole screen" has_geometry 1280x1024
   timeout 10 xdotool mousemove --window "$window" 300 200
-  running=1 wait_until 10 "$key: no cursor in full screen" python3 "$here/cursor_hidden.py"
+  running=1 wait_until 10 "$key: no cursor in full screen" cursor_hidden
   animates "$key in full screen"
   type_keys "$key"
   running=1 wait_until 30 "$key again: the window as it was" is_windowed 640x480
   animates "$key again, in the window"
 done
+# In the window the cursor shows while the mouse moves, and hides a while after.
+timeout 10 xdotool mousemove --window "$window" 200 150
+timeout 10 xdotool mousemove --window "$window" 210 160
+running=1 wait_until 10 "the cursor shown after moving" cursor_shown
+running=1 wait_until 10 "the cursor hidden after two idle seconds" cursor_hidden
 
 # Paused, the title says so; the switches do not resume (nor reach the keyboard at all).
 type_keys ctrl+Num_Lock
