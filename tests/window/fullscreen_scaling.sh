@@ -27,23 +27,50 @@ convert "$work/expected.png" -sample "$((factor * 100))%" -depth 8 "rgb:$work/ex
 drawn_box() { convert "$@" -trim -format '%X %Y %w %h' info: 2>/dev/null | tr -d +; }
 read -r px py pw ph <<<"$(drawn_box "$work/expected.png")"
 
-capture_screen() { timeout 20 import -window root -depth 8 "rgb:$1" 2>/dev/null; }
-# The screen stands still with the farewell on it: two captures alike and not all black.
-settled() {
-  capture_screen "$work/a.rgb" && sleep 0.2 && capture_screen "$work/b.rgb" &&
-    cmp -s "$work/a.rgb" "$work/b.rgb" && [ -n "$(tr -d '\0' <"$work/a.rgb" | head -c 1)" ]
+capture_screen() {
+  timeout 20 import -window root -depth 8 "rgb:$work/screen.rgb" 2>/dev/null &&
+    convert -size "${screen_w}x$screen_h" -depth 8 "rgb:$work/screen.rgb" "$work/screen.png"
 }
 near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
 is_black() {
   [ -z "$(convert "$work/screen.png" -crop "$1" +repage -depth 8 gray:- | tr -d '\0' | head -c 1)" ]
 }
+# Whether the screen shows the farewell placed as sharp scaling places it; what is wrong in $problem.
+sharp_placed() {
+  capture_screen || { problem="no capture"; return 1; }
+  read -r sx sy sw sh <<<"$(drawn_box "$work/screen.png")"
+  local edge name got want
+  for edge in "left $sx $((sharp_x + px * screen_h / 480))" "top $sy $((py * screen_h / 480))" \
+    "width $sw $((pw * screen_h / 480))" "height $sh $((ph * screen_h / 480))"; do
+    read -r name got want <<<"$edge"
+    near "$got" "$want" || {
+      problem="the drawing's $name is $got, not about $want (${pw}x${ph}+$px+$py scaled to a"
+      problem+=" height of $screen_h, $sharp_x columns in)"
+      return 1
+    }
+  done
+  is_black "${sharp_x}x$screen_h+0+0" && is_black "${sharp_x}x$screen_h+$((sharp_x + sharp_w))+0" ||
+    { problem="the bars are not black"; return 1; }
+}
+integer_placed() {
+  capture_screen || { problem="no capture"; return 1; }
+  convert "$work/screen.png" -crop "$((640 * factor))x$((480 * factor))+$(((screen_w - 640 * factor) / 2))+$(((screen_h - 480 * factor) / 2))" \
+    +repage -depth 8 "rgb:$work/integer.rgb" &&
+    cmp -s "$work/integer.rgb" "$work/expected.rgb" ||
+    { problem="the middle is not the exact picture at $factor times"; return 1; }
+}
+# Runs to the farewell in full screen and waits (60 s at most) until PLACED says it is shown right.
 show_farewell() {
-  local how=$1
-  shift
+  local how=$1 placed=$2
+  shift 2
   start_window "$how" --fullscreen --clock 00:00:00.00 --turns 5000 "$@"
-  running=1 wait_until 60 "$how: the farewell in full screen" settled
-  convert -size "${screen_w}x$screen_h" -depth 8 "rgb:$work/a.rgb" "$work/screen.png" ||
-    fail "$how: convert the capture"
+  problem="nothing shown"
+  local deadline=$((SECONDS + 60))
+  until "$placed"; do
+    kill -0 "$pid" 2>/dev/null || fail "$how: veldrim ended first"
+    [ $SECONDS -ge $deadline ] && fail "$how: not within 60 s: $problem"
+    sleep 0.2
+  done
 }
 end_run() {
   focus_window "$1"
@@ -54,24 +81,10 @@ end_run() {
 
 for renderer in "" software; do
   how="sharp${renderer:+, $renderer renderer}"
-  run_env=${renderer:+SDL_RENDER_DRIVER=$renderer} show_farewell "$how"
-  read -r sx sy sw sh <<<"$(drawn_box "$work/screen.png")"
-  for edge in "left $sx $((sharp_x + px * screen_h / 480))" "top $sy $((py * screen_h / 480))" \
-    "width $sw $((pw * screen_h / 480))" "height $sh $((ph * screen_h / 480))"; do
-    read -r name got want <<<"$edge"
-    near "$got" "$want" || fail "$how: the drawing's $name is $got, not about $want" \
-      "(${pw}x${ph}+$px+$py scaled to a height of $screen_h, $sharp_x columns in)"
-  done
-  is_black "${sharp_x}x$screen_h+0+0" && is_black "${sharp_x}x$screen_h+$((sharp_x + sharp_w))+0" ||
-    fail "$how: the bars are not black"
+  run_env=${renderer:+SDL_RENDER_DRIVER=$renderer} show_farewell "$how" sharp_placed
   end_run "$how"
 done
-
-show_farewell integer --scaling integer
-convert "$work/screen.png" -crop "$((640 * factor))x$((480 * factor))+$(((screen_w - 640 * factor) / 2))+$(((screen_h - 480 * factor) / 2))" \
-  +repage -depth 8 "rgb:$work/integer.rgb" || fail "integer: convert the capture"
-cmp -s "$work/integer.rgb" "$work/expected.rgb" ||
-  fail "integer: the middle is not the exact picture at $factor times"
+show_farewell integer integer_placed --scaling integer
 end_run integer
 echo "PASS: on $x_screen sharp full screen drew ${sw}x${sh}+$sx+$sy for ${pw}x${ph}+$px+$py," \
   "in the framebuffer and through a renderer; integer showed the picture exact at $factor times"
