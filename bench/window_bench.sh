@@ -17,7 +17,17 @@ if [ -z "${VELDRIM_X_STARTED:-}" ]; then
   VELDRIM_X_STARTED=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+wm=
+trap '[ -n "$wm" ] && kill "$wm"; rm -rf "$work"' EXIT
+# Full screen needs a window manager to grant it (scripts/deps.sh installs openbox).
+if command -v openbox >/dev/null; then
+  HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
 
 # The CPU time of a process so far, in clock ticks.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
