@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/sdl/presenter.h"
+#include "host/sdl/smooth_scale.h"
 #include "machine/palette.h"
 
 namespace veldrim::host {
@@ -109,20 +111,31 @@ class SurfacePresenter final : public Presenter {
     }
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     rects_.clear();
-    SDL_Rect target{placement.target.x, placement.target.y, placement.target.width,
-                    placement.target.height};
     if (placement.IsExact()) {
-      DrawBlocks(surface, target.x, target.y, placement.factor, areas, shown, colours, rects_);
+      DrawBlocks(surface, placement.target.x, placement.target.y, placement.factor, areas, shown,
+                 colours, rects_);
     } else {
-      // Whole blocks into a picture of their own, smoothed from there into the window.
+      // Whole blocks into a picture of their own, smoothed from there into the window: only the
+      // pixels that the changed blocks reach.
       SDL_Surface* enlarged = Enlarged(placement.factor, surface->format->format);
       if (enlarged == nullptr) return;
-      std::vector<SDL_Rect> drawn;
-      DrawBlocks(enlarged, 0, 0, placement.factor, areas, shown, colours, drawn);
-      if (SDL_SoftStretchLinear(enlarged, nullptr, surface, &target) != 0) {
-        SDL_BlitScaled(enlarged, nullptr, surface, &target);
+      drawn_.clear();
+      DrawBlocks(enlarged, 0, 0, placement.factor, areas, shown, colours, drawn_);
+      if (!scale_ || placement != scaled_) {
+        scale_.emplace(enlarged->w, enlarged->h, placement.target);
+        scaled_ = placement;
       }
-      rects_.push_back(target);
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      const PixelView from{static_cast<std::uint32_t*>(enlarged->pixels), enlarged->w, enlarged->h,
+                           enlarged->pitch / 4};
+      const PixelView to{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                         surface->pitch / 4};
+      for (const SDL_Rect& block : drawn_) {
+        const Rect reached = scale_->Reached(Rect{block.x, block.y, block.w, block.h});
+        scale_->Draw(from, to, reached);
+        rects_.push_back(SDL_Rect{reached.x, reached.y, reached.width, reached.height});
+      }
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
     if (whole) {
       SDL_UpdateWindowSurface(window_);
@@ -151,6 +164,9 @@ class SurfacePresenter final : public Presenter {
   SDL_Surface* surface_ = nullptr;  // this frame's
   const SDL_Surface* shownSurface_ = nullptr;
   SDL_Surface* enlarged_ = nullptr;
+  std::vector<SDL_Rect> drawn_;  // in the enlargement
+  std::optional<SmoothScale> scale_;
+  Placement scaled_;
   std::vector<SDL_Rect> rects_;
 };
 

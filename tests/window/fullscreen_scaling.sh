@@ -3,10 +3,11 @@
 # 1920x1080): sharp scaling (the full screen default) fills the screen's height between black bars,
 # each part of the picture where the screen's height over 480 puts it (after 5000 turns the balls
 # reach from top to bottom), straight into the window's framebuffer and through a renderer's
-# texture; integer scaling shows the picture exact, by the largest whole factor, in the middle.
+# texture, the picture built up from the changed areas the same as drawn afresh; integer scaling
+# shows the picture exact, by the largest whole factor, in the middle.
 set -u
 veldrim=$1
-x_tools="xdotool import convert"
+x_tools="xdotool xprop import convert"
 x_window_manager=openbox
 x_screen=${x_screen:-1280x720x24}
 here=$(dirname "$0")
@@ -79,9 +80,19 @@ end_run() {
   [ -s "$work/err" ] && fail "$1: unexpected output on standard error"
 }
 
+is_fullscreen() { timeout 10 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; }
 for renderer in "" software; do
   how="sharp${renderer:+, $renderer renderer}"
   run_env=${renderer:+SDL_RENDER_DRIVER=$renderer} show_farewell "$how" sharp_placed
+  # Built up frame by frame from the changed areas, the picture is the one drawn afresh.
+  cp "$work/screen.rgb" "$work/built-up.rgb"
+  focus_window "$how"
+  type_keys F11
+  running=1 wait_until 30 "$how: F11 to the window" eval '! is_fullscreen'
+  type_keys F11
+  running=1 wait_until 30 "$how: F11 back to full screen" is_fullscreen
+  running=1 wait_until 30 "$how: drawn afresh as it was built up" \
+    eval 'capture_screen && cmp -s "$work/screen.rgb" "$work/built-up.rgb"'
   end_run "$how"
 done
 show_farewell integer integer_placed --scaling integer
