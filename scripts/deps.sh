@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
   # a window manager for the tests of resizing, full screen and the icon
   openbox
+  # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
+  emscripten chromium
 )
 
 missing=()
@@ -21,10 +23,16 @@ for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm fetches the page tests' packages; a Node.js that came with it needs no package of its own.
+command -v npm >/dev/null || missing+=(npm)
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -ne 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The 64-bit ARM cross build and its emulator.
+"$(dirname "$0")/arm_deps.sh"
