@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy-14 libclang-rt-14-dev git
   # window and sound tests: an X server, real key events, captures, sound measurement
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
+  # a window manager for the tests of resizing, full screen and the icon
+  openbox
   # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
   emscripten chromium
 )
