@@ -51,8 +51,16 @@ start_window() {
   env XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy ${run_env:-} "$veldrim" "$@" \
     <"${run_stdin:-/dev/null}" >"${run_stdout:-/dev/null}" 2>"$work/err" &
   pid=$!
-  timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' >"$work/window"
-  window=$(head -1 "$work/window")
+  # xdotool gives up on an X error (a window that went away while it looked, as a window manager's
+  # frames do), so it looks again until the limit.
+  local deadline=$((SECONDS + 60))
+  window=
+  while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
+    timeout $((deadline - SECONDS)) xdotool search --sync --onlyvisible --pid "$pid" \
+      --name '^veldrim$' >"$work/window" 2>/dev/null
+    window=$(head -1 "$work/window")
+    [ -n "$window" ] || sleep 0.1
+  done
   [ -n "$window" ] || fail "$label: no window appeared within 60 s"
 }
 
