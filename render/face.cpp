@@ -42,9 +42,9 @@ bool PlanFace(Single x, Single y, Single r, FaceShape& shape, int& cx, int& cy) 
     if (field < -kLayoutReach || field > kLayoutReach) return false;
   }
   const auto narrow = [](int value) { return static_cast<std::int8_t>(value); };
-  shape = FaceShape{narrow(fields[0]), narrow(fields[1]), narrow(fields[2]), narrow(fields[3]),
-                    narrow(fields[4]), narrow(fields[5]), narrow(fields[6]),
-                    narrow(FlatteningOf(kMouthAspect))};
+  shape = FaceShape{
+      narrow(fields[0]), narrow(fields[1]), narrow(fields[2]), narrow(fields[3]),
+      narrow(fields[4]), narrow(fields[5]), narrow(fields[6]), narrow(FlatteningOf(kMouthAspect))};
   return true;
 }
 
