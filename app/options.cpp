@@ -1,16 +1,68 @@
 #include "app/options.h"
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
-#include <charconv>
+#include <array>
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "app/option_number.h"
+#include "host/report.h"
 
 namespace veldrim::app {
 
 namespace {
 
 constexpr const char* kUsage = "Usage: veldrim [OPTIONS]   (veldrim --help for more)";
+
+constexpr std::int64_t kMaxTurns = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMaxSpeed = std::numeric_limits<int>::max();
+constexpr std::int64_t kMaxScale = 16;
+constexpr std::int64_t kMaxDisplay = 63;
+constexpr double kMinAudioBufferMs = 1;
+constexpr double kMaxAudioBufferMs = 100;
+
+// The options that only a window has.
+constexpr std::array<std::string_view, 5> kWindowOptions{"--scale", "--fullscreen", "--display",
+                                                         "--stats", "--audio-buffer"};
+
+// Help that shows each option with its value's name only: the parser's own notes (the checks,
+// which options exclude which) are its business, and the text of each option says it in words.
+class PlainFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (option->get_type_size() == 0 || option->get_type_name().empty()) return "";
+    return " " + option->get_type_name();
+  }
+};
+
+// Help and version go whole to standard output; one that cannot take them (a full device, a closed
+// pipe) is a failure of ours, as for any tool.
+int WriteHelpText(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t put = write(1, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      host::ReportFailure("write error", put < 0 ? std::strerror(errno) : "nothing written");
+      return 1;
+    }
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
+}
+
+bool AsksForHelp(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") return false;
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
+}
 
 std::string KeysHelp() {
   return "Scripted key presses: comma-separated TURN:KEY items, e.g. 500:a,501:? ; each reaches "
@@ -36,6 +88,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       "and click on each collision. Any key ends the animation; in the closing dialogue "
       "'?' shows the credit.",
       "veldrim"};
+  cli.formatter(std::make_shared<PlainFormatter>());
+  // Stray arguments are gathered and named together, in the order given.
+  cli.allow_extras();
   cli.set_version_flag("--version", std::string("veldrim ") + VELDRIM_VERSION);
   cli.add_flag("--headless", options.headless,
                "Run without a window or sound device: a screen in memory, keys from --keys");
@@ -45,12 +100,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                  "The time of day the scene is seeded from, HH:MM:SS.hh, instead of the local "
                  "time (00:00:00.00 gives the reference scene)")
       ->type_name("HH:MM:SS.hh");
-  std::int64_t turns = 0;
-  auto* turnsOption = cli.add_option("--turns", turns,
+  // Numbers are taken as text and read by the one number reader, which refuses in words.
+  std::string turnsText;
+  auto* turnsOption = cli.add_option("--turns", turnsText,
                                      "Press a key just before the key poll of turn N, so the "
                                      "animation ends after turn N")
-                          ->type_name("N")
-                          ->check(CLI::PositiveNumber);
+                          ->type_name("N");
   std::string keysText;
   cli.add_option("--keys", keysText, KeysHelp())->type_name("LIST");
   cli.add_option("--screenshot", options.screenshotPath,
@@ -63,35 +118,33 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
 
   std::string speedText;
   cli.add_option("--speed", speedText, SpeedHelp())->type_name("N|max");
+  std::string scaleText;
   auto* scaleOption =
-      cli.add_option("--scale", options.scale,
-                     "Show each screen pixel as an NxN block (default: the largest whole factor "
-                     "whose window fits the desktop); in full screen, the largest factor allowed")
-          ->type_name("N")
-          ->check(CLI::PositiveNumber);
-  auto* fullscreenOption =
-      cli.add_flag("--fullscreen", options.fullscreen,
-                   "Fill the display, the picture scaled by a whole factor amid black bars");
+      cli.add_option("--scale", scaleText,
+                     "Show each screen pixel as an NxN block, N from 1 to 16 (default: the largest "
+                     "whole factor whose window fits the desktop); in full screen, the largest "
+                     "factor allowed")
+          ->type_name("N");
+  cli.add_flag("--fullscreen", options.fullscreen,
+               "Fill the display, the picture scaled by a whole factor amid black bars");
+  std::string displayText;
   auto* displayOption =
-      cli.add_option("--display", options.display,
+      cli.add_option("--display", displayText,
                      "The monitor for the window or full screen, counted from 0 (default 0)")
-          ->type_name("N")
-          ->check(CLI::NonNegativeNumber);
-  auto* statsOption = cli.add_flag(
-      "--stats", options.stats,
-      "As the program ends, write the window's figures (frames shown, their rate, texture "
-      "uploads, the time to the first frame, a sound device that could not be opened) to "
-      "standard error");
+          ->type_name("N");
+  cli.add_flag("--stats", options.stats,
+               "As the program ends, write the window's figures (frames shown, their rate, texture "
+               "uploads, the time to the first frame, a sound device that could not be opened) to "
+               "standard error");
   cli.add_option("--audio", options.audioPath,
                  "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
-      ->type_name("FILE.wav")
-      ->needs("--headless");
+      ->type_name("FILE.wav");
   cli.add_flag("--mute", options.mute, "Keep the speaker's timing but play nothing");
+  std::string audioBufferText;
   auto* audioBufferOption =
-      cli.add_option("--audio-buffer", options.audioBufferMs,
+      cli.add_option("--audio-buffer", audioBufferText,
                      "The sound device's buffer in milliseconds, 1 to 100 (default 5): smaller "
                      "starts each click sooner, larger rides out a busy machine")
-          ->check(CLI::Range(1.0, 100.0))
           ->type_name("MS");
   cli.add_option("--record", options.recordPath,
                  "Record the run as an animated GIF at 50 frames a second of emulated time (at "
@@ -101,10 +154,6 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                  "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
                  "missing; without it the copy goes nowhere")
       ->type_name("FILE");
-  for (auto* windowOption :
-       {scaleOption, fullscreenOption, displayOption, statsOption, audioBufferOption}) {
-    windowOption->excludes("--headless");
-  }
   cli.footer(
       "Keys in the window are those of the PC: Ctrl+Break (the Pause key; Ctrl+ScrollLock counts "
       "as Ctrl+Break, for keyboards without one) breaks into the program, Ctrl+NumLock pauses it "
@@ -112,53 +161,94 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       "printer copy. Closing the window, SIGTERM or SIGHUP end the program at once; SIGINT "
       "(Ctrl+C in the terminal) is a break.");
 
-  auto fail = [&](const std::string& reason) {
+  // One line for any fault, whatever the parser's own message looked like.
+  auto fail = [&](std::string reason) {
+    for (char& c : reason) {
+      if (c == '\n') c = ' ';
+    }
     std::fprintf(stderr, "veldrim: %s\n%s\n", reason.c_str(), kUsage);
     parsed.exitCode = 2;
     return parsed;
   };
 
+  // Help wins over anything else on the line, however wrong the rest.
+  if (AsksForHelp(argc, argv)) {
+    parsed.exitCode = WriteHelpText(cli.help());
+    return parsed;
+  }
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::cout << cli.help();
-    parsed.exitCode = 0;
+    parsed.exitCode = WriteHelpText(cli.help());
     return parsed;
   } catch (const CLI::CallForVersion& version) {
-    std::cout << version.what() << "\n";
-    parsed.exitCode = 0;
+    parsed.exitCode = WriteHelpText(std::string(version.what()) + "\n");
     return parsed;
+  } catch (const CLI::ArgumentMismatch& error) {
+    // The parser says "--turns: 1 required N missing" for an option left without its value.
+    const std::string what = error.what();
+    const std::size_t colon = what.find(':');
+    if (colon != std::string::npos && what.ends_with(" missing")) {
+      return fail(what.substr(0, colon) + " needs a value");
+    }
+    return fail(what);
   } catch (const CLI::ParseError& error) {
     return fail(error.what());
   }
-
-  if (!clockText.empty() || cli.count("--clock") > 0) {
-    options.clock = machine::ParseTimeOfDay(clockText);
-    if (!options.clock) return fail("--clock: '" + clockText + "' is not a time HH:MM:SS.hh");
+  if (const std::vector<std::string> extras = cli.remaining(); !extras.empty()) {
+    std::string list;
+    for (const std::string& extra : extras) list += (list.empty() ? "'" : ", '") + extra + "'";
+    return fail((extras.size() == 1 ? "unexpected argument " : "unexpected arguments ") + list);
   }
-  if (!speedText.empty()) {
+  if (options.headless) {
+    for (const std::string_view name : kWindowOptions) {
+      if (cli.count(std::string(name)) > 0) {
+        return fail(std::string(name) + " is for the window and cannot go with --headless");
+      }
+    }
+  } else if (cli.count("--audio") > 0) {
+    return fail("--audio needs --headless (the window plays its sound on the sound device)");
+  }
+
+  if (cli.count("--clock") > 0) {
+    options.clock = machine::ParseTimeOfDay(clockText);
+    if (!options.clock) {
+      return fail("--clock must be a time of day HH:MM:SS.hh from 00:00:00.00 to 23:59:59.99");
+    }
+  }
+  if (cli.count("--speed") > 0) {
     if (speedText == "max") {
       options.speed = host::Pace::Max();
+    } else if (const auto rate = ParseWholeNumber(speedText, 1, kMaxSpeed)) {
+      options.speed = host::Pace{static_cast<int>(*rate), false};
     } else {
-      int turnsPerSecond = 0;
-      const auto [end, fault] =
-          std::from_chars(speedText.data(), speedText.data() + speedText.size(), turnsPerSecond);
-      if (fault != std::errc{} || end != speedText.data() + speedText.size() ||
-          turnsPerSecond < 1) {
-        return fail("--speed: '" + speedText + "' is neither a whole number of 1 or more nor max");
-      }
-      options.speed = host::Pace{turnsPerSecond, false};
+      return fail(WholeNumberRule("--speed", 1, kMaxSpeed) + ", or max");
     }
-  } else if (cli.count("--speed") > 0) {
-    return fail("--speed: '' is neither a whole number of 1 or more nor max");
+  }
+  if (scaleOption->count() > 0) {
+    const auto scale = ParseWholeNumber(scaleText, 1, kMaxScale);
+    if (!scale) return fail(WholeNumberRule("--scale", 1, kMaxScale));
+    options.scale = static_cast<int>(*scale);
+  }
+  if (displayOption->count() > 0) {
+    const auto display = ParseWholeNumber(displayText, 0, kMaxDisplay);
+    if (!display) return fail(WholeNumberRule("--display", 0, kMaxDisplay));
+    options.display = static_cast<int>(*display);
+  }
+  if (audioBufferOption->count() > 0) {
+    const auto ms = ParseDecimalNumber(audioBufferText, kMinAudioBufferMs, kMaxAudioBufferMs);
+    if (!ms) return fail(DecimalNumberRule("--audio-buffer", kMinAudioBufferMs, kMaxAudioBufferMs));
+    options.audioBufferMs = *ms;
   }
   std::string error;
-  if (!keysText.empty() && !host::ParseKeyScript(keysText, options.keys, error)) {
+  if (cli.count("--keys") > 0 && !host::ParseKeyScript(keysText, options.keys, error)) {
     return fail("--keys: " + error);
   }
   if (turnsOption->count() > 0) {
-    options.turns = turns;
-    host::AddKeyAtTurn(options.keys, turns, "space");
+    const auto turns = ParseWholeNumber(turnsText, 1, kMaxTurns);
+    if (!turns) return fail(WholeNumberRule("--turns", 1, kMaxTurns));
+    options.turns = *turns;
+    host::AddKeyAtTurn(options.keys, *turns, "space");
   }
   return parsed;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 namespace veldrim::host {
 
@@ -131,7 +132,10 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
         std::from_chars(turnText.data(), turnText.data() + turnText.size(), turn);
     if (turnText.empty() || fault != std::errc{} || end != turnText.data() + turnText.size() ||
         turn < 1) {
-      error = "key item turn '" + std::string(turnText) + "' is not a whole number of 1 or more";
+      // The same words as every number option's refusal.
+      error = "the turn of '" + std::string(text.substr(at, colon + 1 - at)) +
+              "...' must be a whole number from 1 to " +
+              std::to_string(std::numeric_limits<std::int64_t>::max());
       return false;
     }
     // A single character right before a comma or the end is the key itself, so "3:," types a

@@ -1,25 +1,39 @@
 #include "app/options.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <string>
 #include <vector>
+
+#include "app/option_number.h"
 
 namespace veldrim::app {
 namespace {
 
-ParsedOptions Parse(std::vector<const char*> args) {
+struct Parsed {
+  ParsedOptions parsed;
+  std::string out;
+  std::string err;
+};
+
+Parsed Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "veldrim");
   ::testing::internal::CaptureStderr();
   ::testing::internal::CaptureStdout();
-  ParsedOptions parsed = ParseOptions(static_cast<int>(args.size()), args.data());
-  ::testing::internal::GetCapturedStdout();
-  ::testing::internal::GetCapturedStderr();
-  return parsed;
+  Parsed result{ParseOptions(static_cast<int>(args.size()), args.data()), "", ""};
+  result.out = ::testing::internal::GetCapturedStdout();
+  result.err = ::testing::internal::GetCapturedStderr();
+  return result;
 }
+
+constexpr const char* kUsageLine = "Usage: veldrim [OPTIONS]   (veldrim --help for more)\n";
 
 TEST(ParseOptions, ReproducibleRunOptions) {
   const ParsedOptions parsed = Parse({"--headless", "--clock", "01:02:03.04", "--turns", "7",
-                                      "--keys", "3:a,9:b", "--state", "s.txt"});
+                                      "--keys", "3:a,9:b", "--state", "s.txt"})
+                                   .parsed;
   ASSERT_FALSE(parsed.exitCode);
   const Options& o = parsed.options;
   EXPECT_TRUE(o.headless);
@@ -32,14 +46,134 @@ TEST(ParseOptions, ReproducibleRunOptions) {
   EXPECT_EQ(o.keys.keys[1].turn, 7);
 }
 
-TEST(ParseOptions, FaultsExitTwoAndHelpAndVersionZero) {
-  const std::vector<std::vector<const char*>> faults = {
-      {"--nosuch"},           {"--turns", "0"}, {"--turns", "x"}, {"--clock", "24:00:00.00"},
-      {"--clock", "1:2:3.4"}, {"--keys", "a"},  {"--turns"},      {"stray"},
+TEST(ParseOptions, NumbersAreDecimalAndInRange) {
+  struct Case {
+    std::vector<const char*> args;
+    std::int64_t turns;
   };
-  for (const auto& args : faults) EXPECT_EQ(Parse(args).exitCode, 2) << args[0];
-  EXPECT_EQ(Parse({"--help"}).exitCode, 0);
-  EXPECT_EQ(Parse({"--version"}).exitCode, 0);
+  // Leading zeros are decimal, never octal; the largest turn count is taken as it is.
+  for (const Case& c : std::vector<Case>{{{"--turns", "010"}, 10},
+                                         {{"--turns", "9223372036854775807"}, INT64_MAX},
+                                         {{"--turns=5"}, 5}}) {
+    const ParsedOptions parsed = Parse(c.args).parsed;
+    ASSERT_FALSE(parsed.exitCode) << c.args[0];
+    EXPECT_EQ(parsed.options.turns, c.turns) << c.args[1];
+  }
+  const ParsedOptions window =
+      Parse({"--scale", "016", "--display", "0", "--audio-buffer", "2.5", "--speed", "07"}).parsed;
+  ASSERT_FALSE(window.exitCode);
+  EXPECT_EQ(window.options.scale, 16);
+  EXPECT_EQ(window.options.audioBufferMs, 2.5);
+  EXPECT_EQ(window.options.speed->turnsPerSecond, 7);
+}
+
+// Every fault: exit 2, one line that says what is wrong in words, then the usage hint.
+TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
+  const std::string turns = "--turns must be a whole number from 1 to 9223372036854775807";
+  const std::string scale = "--scale must be a whole number from 1 to 16";
+  const std::string buffer = "--audio-buffer must be a number from 1 to 100";
+  const std::string speed = "--speed must be a whole number from 1 to 2147483647, or max";
+  const std::string clock =
+      "--clock must be a time of day HH:MM:SS.hh from 00:00:00.00 to 23:59:59.99";
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--turns", "0"}, turns},
+      {{"--turns", "x"}, turns},
+      {{"--turns", "0x10"}, turns},
+      {{"--turns", "+5"}, turns},
+      {{"--turns", " 5"}, turns},
+      {{"--turns", "5.0"}, turns},
+      {{"--turns", "9223372036854775808"}, turns},  // past the limit: refused, not clamped
+      {{"--turns", "99999999999999999999"}, turns},
+      {{"--turns", ""}, turns},
+      {{"--turns"}, "--turns needs a value"},
+      {{"--scale", "0"}, scale},
+      {{"--scale", "17"}, scale},
+      {{"--scale", "2x"}, scale},
+      {{"--display", "-1"}, "--display must be a whole number from 0 to 63"},
+      {{"--audio-buffer", "nan"}, buffer},
+      {{"--audio-buffer", "inf"}, buffer},
+      {{"--audio-buffer", "-inf"}, buffer},
+      {{"--audio-buffer", "1e1"}, buffer},
+      {{"--audio-buffer", "0x10"}, buffer},
+      {{"--audio-buffer", "100.5"}, buffer},
+      {{"--audio-buffer", "0.5"}, buffer},
+      {{"--speed", "0"}, speed},
+      {{"--speed", "0x10"}, speed},
+      {{"--speed", "2147483648"}, speed},
+      {{"--speed", ""}, speed},
+      {{"--clock", "24:00:00.00"}, clock},
+      {{"--clock", "1:2:3.4"}, clock},
+      {{"--keys", "a"}, "--keys: key item 'a' is not TURN:KEY"},
+      {{"--keys", "010x:a"},
+       "--keys: the turn of '010x:...' must be a whole number from 1 to 9223372036854775807"},
+      {{"--nosuch"}, "unexpected argument '--nosuch'"},
+      {{"c", "--headless", "b", "a"}, "unexpected arguments 'c', 'b', 'a'"},
+      {{"--headless", "--scale", "2"}, "--scale is for the window and cannot go with --headless"},
+      {{"--stats", "--headless"}, "--stats is for the window and cannot go with --headless"},
+      {{"--audio", "a.wav"},
+       "--audio needs --headless (the window plays its sound on the sound device)"},
+  };
+  for (const Case& c : cases) {
+    const Parsed result = Parse(c.args);
+    const std::string label = c.args[0] + std::string(c.args.size() > 1 ? c.args[1] : "");
+    EXPECT_EQ(result.parsed.exitCode, 2) << label;
+    EXPECT_EQ(result.err, "veldrim: " + c.message + "\n" + kUsageLine) << label;
+    EXPECT_EQ(result.out, "") << label;
+  }
+}
+
+TEST(ParseOptions, HelpWinsOverEverythingElse) {
+  const std::string help = Parse({"--help"}).out;
+  ASSERT_NE(help.find("--turns N "), std::string::npos);
+  // The parser's own notes stay out of the help: every rule is said in words.
+  for (const char* tag : {"Excludes", "Needs", "POSITIVE", "FLOAT", "in ["}) {
+    EXPECT_EQ(help.find(tag), std::string::npos) << tag;
+  }
+  for (const auto& args : std::vector<std::vector<const char*>>{{"--turns", "0", "--help"},
+                                                                {"--nosuch", "-h"},
+                                                                {"--version", "--help"},
+                                                                {"x", "--help"}}) {
+    const Parsed result = Parse(args);
+    EXPECT_EQ(result.parsed.exitCode, 0) << args[0];
+    EXPECT_EQ(result.out, help) << args[0];
+    EXPECT_EQ(result.err, "") << args[0];
+  }
+  EXPECT_EQ(Parse({"--version"}).parsed.exitCode, 0);
+}
+
+// Like any tool, help and version that cannot be written are a failure.
+TEST(ParseOptions, HelpToAFullDeviceExitsOne) {
+  for (const char* option : {"--help", "--version"}) {
+    const int saved = dup(1);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    dup2(full, 1);
+    close(full);
+    ::testing::internal::CaptureStderr();
+    const char* args[] = {"veldrim", option};
+    const ParsedOptions parsed = ParseOptions(2, args);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    dup2(saved, 1);
+    close(saved);
+    EXPECT_EQ(parsed.exitCode, 1) << option;
+    EXPECT_EQ(err, "veldrim: write error: No space left on device\n") << option;
+  }
+}
+
+TEST(OptionNumber, RangeEdges) {
+  EXPECT_EQ(ParseWholeNumber("-0", 0, 1), 0);
+  EXPECT_EQ(ParseWholeNumber("-9223372036854775808", INT64_MIN, 0), INT64_MIN);
+  EXPECT_FALSE(ParseWholeNumber("-", -5, 5));
+  EXPECT_FALSE(ParseWholeNumber("٣", 0, 9));  // only ASCII digits
+  EXPECT_EQ(ParseDecimalNumber("1", 1, 100), 1.0);
+  EXPECT_EQ(ParseDecimalNumber("100.0", 1, 100), 100.0);
+  EXPECT_FALSE(ParseDecimalNumber("1.", 1, 100));
+  EXPECT_FALSE(ParseDecimalNumber(".5", 0, 100));
+  EXPECT_EQ(DecimalNumberRule("--x", 0.5, 100), "--x must be a number from 0.5 to 100");
 }
 
 }  // namespace
