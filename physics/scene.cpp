@@ -1,6 +1,6 @@
 #include "physics/scene.h"
 
-#include <cmath>
+#include "physics/scene_angles.h"
 
 namespace veldrim::physics {
 
@@ -18,6 +18,8 @@ void CreateBallTable(World& world) {
   for (std::int16_t i = 0; i <= kBallCount; ++i) world.balls(i) = Ball{};
 }
 
+static_assert(kStartingDirections.size() == kBallCount + 1, "a starting direction for every ball");
+
 void BuildScene(World& world, const runtime::BreakCheck& check) {
   BallTable& balls = world.balls;
   Random& random = world.random;
@@ -31,9 +33,11 @@ void BuildScene(World& world, const runtime::BreakCheck& check) {
     check();
     speed = 1;
     check();
-    // The index itself is the angle, in radians.
-    balls(i).vx = Store(std::sin(static_cast<Extended>(i)) * speed);
-    balls(i).vy = Store(std::cos(static_cast<Extended>(i)) * speed);
+    // The index itself is the angle, in radians. The library's sine and cosine differ between
+    // processors, so the singles they store are pinned; with a speed of 1 the product is exact and
+    // stores the same single as the extended sine or cosine times the speed would.
+    balls(i).vx = Store(Extended{kStartingDirections[i].Sine()} * speed);
+    balls(i).vy = Store(Extended{kStartingDirections[i].Cosine()} * speed);
     check();
     balls(i).mass = balls(i).radius;
     check();

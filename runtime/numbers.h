@@ -3,13 +3,22 @@
 // significand and its result is rounded once, to nearest with ties to even, when it is stored into
 // a single-precision variable. Comparisons take the unrounded operands. Invalid operations,
 // division by zero and overflow stop the program; underflow and inexact results do not.
+//
+// The extended type is the x87 unit's long double where the processor has it (x86-64), and
+// SoftExtended, the same arithmetic in integers, everywhere else (64-bit ARM and WebAssembly, whose
+// long double has a 113-bit significand: a statement of several operations could round
+// differently there). Building with VELDRIM_SOFT_EXTENDED defined chooses SoftExtended on x86-64
+// too, so that both can be compared on one machine. `Extended` is the one name the code uses.
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <source_location>
 
 #include "runtime/error.h"
+#include "runtime/soft_extended.h"
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -17,9 +26,31 @@
 
 namespace veldrim::runtime {
 
+#if defined(VELDRIM_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
+inline constexpr bool kSoftExtended = true;
+using Extended = SoftExtended;
+#else
+inline constexpr bool kSoftExtended = false;
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "the arithmetic needs an extended type with a 64-bit significand");
+
+// The hardware's operations, under the names SoftExtended gives them.
+inline float ToSingle(long double value) {
+  return static_cast<float>(value);
+}
+inline long double Sqrt(long double value) {
+  return std::sqrt(value);
+}
+// rint rather than nearbyint, since the inexact flag means nothing here and rint compiles to one
+// instruction. The program never changes the rounding mode from to nearest, ties to even.
+inline long double RoundHalfEven(long double value) {
+  return std::rint(value);
+}
+inline long double Floor(long double value) {
+  return std::floor(value);
+}
+#endif
 static_assert(std::numeric_limits<float>::is_iec559, "single precision must be IEEE 754");
 
 using Single = float;
@@ -27,7 +58,7 @@ using Single = float;
 // Stores a statement's result into a single: one rounding; a NaN, an infinity or a value beyond the
 // single range is an overflow, so no variable ever holds one.
 inline Single Store(Extended value, std::source_location where = std::source_location::current()) {
-  const Single stored = static_cast<Single>(value);
+  const Single stored = ToSingle(value);
   if (!std::isfinite(stored)) [[unlikely]] {
     Raise(kOverflow, where);
   }
@@ -49,14 +80,31 @@ inline Extended SquareRoot(Extended value,
   if (value < 0) [[unlikely]] {
     Raise(kIllegalFunctionCall, where);
   }
-  return std::sqrt(value);
+  return Sqrt(value);
 }
 
-// Rounds to the nearest whole number, ties to even: the default rounding mode, which the program
-// never changes. rint rather than nearbyint, since the inexact flag means nothing here and rint
-// compiles to one instruction.
-inline Extended RoundHalfEven(Extended value) {
-  return std::rint(value);
+// RoundSingleToInt in whole-number steps, for processors without SSE: the same result for every
+// single, including the SSE instruction's answer to a value outside the int range or a NaN, the
+// int's smallest value.
+constexpr std::int32_t RoundSingleToIntPortable(Single value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
+  const bool negative = (bits >> 31) != 0;
+  if (biased >= 127 + 31) return std::numeric_limits<std::int32_t>::min();  // |value| >= 2^31
+  if (biased < 126) return 0;                                               // |value| < 1/2
+  // value = significand * 2^(biased - 150), with 24 significant bits.
+  const std::uint32_t significand = (bits & 0x7FFFFF) | 0x800000;
+  std::uint32_t magnitude;
+  if (biased >= 150) {
+    magnitude = significand << (biased - 150);
+  } else {
+    const int drop = 150 - biased;  // 1 to 24
+    const std::uint32_t kept = significand >> drop;
+    const std::uint32_t rest = significand & ((std::uint32_t{1} << drop) - 1);
+    const std::uint32_t half = std::uint32_t{1} << (drop - 1);
+    magnitude = kept + ((rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0);
+  }
+  return static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
 }
 
 // A single within the int range rounded to a whole number, ties to even. A single is exact at any
@@ -65,12 +113,8 @@ inline std::int32_t RoundSingleToInt(Single value) {
 #if defined(__SSE__)
   return _mm_cvtss_si32(_mm_set_ss(value));
 #else
-  return static_cast<std::int32_t>(std::rint(value));
+  return RoundSingleToIntPortable(value);
 #endif
-}
-
-inline Extended Floor(Extended value) {
-  return std::floor(value);
 }
 
 // Stores a whole-number value into a 16-bit integer, with the overflow test.

@@ -28,7 +28,9 @@ git ls-files '*.cpp' | grep -v '^tests/fuzz/' |
     --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 export UBSAN_OPTIONS=print_stacktrace=1
-ASAN_OPTIONS=detect_leaks=1 CTEST_ARGS="-E ^window" \
+# The differential tests of the extended type look for rounding faults in the shipped build; here
+# they look for memory and undefined-behaviour faults, which a tenth of their operands shows.
+ASAN_OPTIONS=detect_leaks=1 CTEST_ARGS="-E ^window" VELDRIM_DIFFERENTIAL_COUNT=1000000 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DVELDRIM_SANITIZE=address,undefined \
   -DVELDRIM_BENCH=OFF
 # The desktop libraries that SDL loads keep allocations for the life of the process, some in

@@ -12,6 +12,11 @@
 namespace veldrim::runtime {
 namespace {
 
+// Both extended types take a double exactly.
+Extended Exact(double value) {
+  return Extended(value);
+}
+
 std::string MessageOf(auto&& action) {
   try {
     action();
@@ -22,20 +27,20 @@ std::string MessageOf(auto&& action) {
 }
 
 TEST(Store, RoundsOnceToNearestSingleWithTiesToEven) {
-  const Extended oneUlp = std::ldexp(Extended{1}, -23);
+  const Extended oneUlp = Exact(0x1p-23);
   struct Case {
     Extended value;
     float expected;
   } cases[] = {
-      {1 + oneUlp / 2, 1.0f},                                       // tie: down to the even 1
-      {1 + 3 * oneUlp / 2, 1.0f + 2 * static_cast<float>(oneUlp)},  // tie: up to the even
-      {1 + oneUlp / 2 + std::ldexp(Extended{1}, -60), 1.0f + static_cast<float>(oneUlp)},
+      {1 + oneUlp / 2, 1.0f},                     // tie: down to the even 1
+      {1 + 3 * oneUlp / 2, 1.0f + 2 * 0x1p-23f},  // tie: up to the even
+      {1 + oneUlp / 2 + Exact(0x1p-60), 1.0f + 0x1p-23f},
       {35.576607f + Extended{100}, 135.576599f},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(Store(c.value)),
               std::bit_cast<std::uint32_t>(c.expected))
-        << static_cast<double>(c.value);
+        << static_cast<float>(c.value);
   }
 }
 
@@ -43,10 +48,12 @@ TEST(Store, NonFiniteOrOutOfRangeIsOverflow) {
   const Extended max = std::numeric_limits<float>::max();
   EXPECT_EQ(MessageOf([&] { Store(max * 2); }), kOverflow);
   EXPECT_EQ(MessageOf([&] { Store(-max * 2); }), kOverflow);
-  EXPECT_EQ(MessageOf([&] { Store(std::numeric_limits<Extended>::quiet_NaN()); }), kOverflow);
+  if constexpr (!kSoftExtended) {  // the software type holds no NaN
+    EXPECT_EQ(MessageOf([&] { Store(std::numeric_limits<Extended>::quiet_NaN()); }), kOverflow);
+  }
   EXPECT_EQ(Store(max), std::numeric_limits<float>::max());
   // Underflow is no error.
-  EXPECT_EQ(Store(std::ldexp(Extended{1}, -200)), 0.0f);
+  EXPECT_EQ(Store(Exact(0x1p-200)), 0.0f);
 }
 
 TEST(Arithmetic, ErrorsCarryTheirMessages) {
@@ -56,18 +63,18 @@ TEST(Arithmetic, ErrorsCarryTheirMessages) {
   EXPECT_EQ(MessageOf([] { SquareRoot(-1); }), kIllegalFunctionCall);
   EXPECT_EQ(MessageOf([] { AddInt16(32767, 1); }), kOverflow);
   EXPECT_EQ(MessageOf([] { AddInt16(-32768, -1); }), kOverflow);
-  EXPECT_EQ(MessageOf([] { RoundToInt16(32767.5L); }), kOverflow);
+  EXPECT_EQ(MessageOf([] { RoundToInt16(Exact(32767.5)); }), kOverflow);
   EXPECT_EQ(AddInt16(11, 1), 12);
-  EXPECT_EQ(RoundToInt16(-32768.4L), -32768);
+  EXPECT_EQ(RoundToInt16(Exact(-32768.4)), -32768);
   EXPECT_EQ(SquareRoot(0), 0);
 }
 
 TEST(RoundHalfEven, TiesGoToEven) {
-  const std::pair<Extended, Extended> cases[] = {{0.5L, 0},     {1.5L, 2},    {2.5L, 2},
-                                                 {-0.5L, 0},    {-1.5L, -2},  {100.5L, 100},
-                                                 {101.5L, 102}, {2.4999L, 2}, {0.6600000262L, 1}};
+  const std::pair<double, int> cases[] = {{0.5, 0},     {1.5, 2},    {2.5, 2},
+                                          {-0.5, 0},    {-1.5, -2},  {100.5, 100},
+                                          {101.5, 102}, {2.4999, 2}, {0.6600000262, 1}};
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(RoundHalfEven(value), expected) << static_cast<double>(value);
+    EXPECT_EQ(RoundHalfEven(Exact(value)), expected) << value;
   }
 }
 
