@@ -1,9 +1,8 @@
 #include "render/face.h"
-
-#include <bit>
 #include <cmath>
 
 #include "render/ellipse.h"
+#include "runtime/bit_cast.h"
 
 namespace veldrim::render {
 
@@ -104,9 +103,9 @@ void DrawBall(machine::Screen& screen, Single x, Single y, Single r, Single c,
 
 bool LaidOutFace::IsOf(Single atX, Single atY, Single radius) const {
   // By their bits: a radius of -0 is refused where one of 0 is not.
-  return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(atX) &&
-         std::bit_cast<std::uint32_t>(y) == std::bit_cast<std::uint32_t>(atY) &&
-         std::bit_cast<std::uint32_t>(r) == std::bit_cast<std::uint32_t>(radius);
+  return runtime::BitCast<std::uint32_t>(x) == runtime::BitCast<std::uint32_t>(atX) &&
+         runtime::BitCast<std::uint32_t>(y) == runtime::BitCast<std::uint32_t>(atY) &&
+         runtime::BitCast<std::uint32_t>(r) == runtime::BitCast<std::uint32_t>(radius);
 }
 
 LaidOutFace DrawFace(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,

@@ -6,9 +6,10 @@
 // once, so the screen after each figure is the one the figure-by-figure drawing leaves.
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <vector>
+
+#include "runtime/bit_cast.h"
 
 namespace veldrim::render {
 
@@ -29,7 +30,7 @@ struct FaceShape {
   std::int8_t mouthY = 0;  // the mouth's centre column is the outline's
   std::int8_t mouthFactor = 0;
 
-  std::uint64_t Key() const { return std::bit_cast<std::uint64_t>(*this); }
+  std::uint64_t Key() const { return runtime::BitCast<std::uint64_t>(*this); }
 };
 static_assert(sizeof(FaceShape) == sizeof(std::uint64_t));
 
