@@ -1,4 +1,5 @@
 #include "render/face.h"
+
 #include <cmath>
 
 #include "render/ellipse.h"
