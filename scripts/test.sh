@@ -30,7 +30,8 @@ git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^host/web/' |
 echo "== the page in a browser"
 # Built for WebAssembly and served on 127.0.0.1; Debian's Chromium runs it, and the desktop
 # program's headless runs are what it must show.
-scripts/web.sh --build-only build/site >/dev/null
+mkdir -p build
+scripts/web.sh --build-only build/site >build/web.log 2>&1 || { cat build/web.log; exit 1; }
 # Its names, from the WebAssembly build's commands and the toolchain's own headers.
 git ls-files 'host/web/*.cpp' |
   xargs clang-tidy-14 -p build/web --quiet --extra-arg=--target=wasm32-unknown-emscripten \
