@@ -89,8 +89,9 @@ TEST(StoreSum, IsTheExtendedStatementStored) {
         MessageOf([&] { result = std::to_string(std::bit_cast<std::uint32_t>(store())); });
     return message == "(no error)" ? result : message;
   };
-  for (const auto& [a, b] : pairs) {
-    for (const float y : {b, -b}) {
+  for (const auto& pair : pairs) {
+    const float a = pair[0];
+    for (const float y : {pair[1], -pair[1]}) {
       EXPECT_EQ(outcome([&] { return StoreSum(a, y); }),
                 outcome([&] { return Store(Extended{a} + y); }))
           << a << " + " << y;
