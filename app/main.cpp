@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/program.h"
+#include "app/settings_file.h"
 #include "app/state_file.h"
 #include "capture/file_printer.h"
 #include "capture/gif_recorder.h"
@@ -13,6 +14,7 @@
 #include "host/fd_console.h"
 #include "host/headless/headless_machine.h"
 #include "host/report.h"
+#include "render/icon.h"
 #if VELDRIM_WITH_SDL
 #include "host/sdl/sdl_machine.h"
 #include "host/sdl/sdl_speaker.h"
@@ -101,13 +103,21 @@ int RunInWindow(const app::Options& options) {
   host::WindowOptions window;
   window.scale = options.scale;
   window.fullscreen = options.fullscreen;
+  if (!options.scaling.empty()) {
+    window.scaling = options.scaling == "sharp" ? host::Scaling::Sharp : host::Scaling::Integer;
+  }
   window.display = options.display;
   window.stats = options.stats;
+  window.iconSize = 64;
+  window.icon = render::DrawIcon(window.iconSize);
   host::SdlSpeaker::Settings sound;
   sound.mute = options.mute;
   sound.bufferMs = options.audioBufferMs;
   auto speaker = std::make_unique<host::SdlSpeaker>(sound);
-  const host::SdlSpeaker& device = *speaker;
+  // The clicks keep their timing without a device, so the run goes on.
+  if (!speaker->deviceProblem().empty()) {
+    host::ReportFailure("no sound device, so the clicks will be silent", speaker->deviceProblem());
+  }
   host::SdlMachine machine(std::make_unique<host::FdConsole>(), options.keys, options.clock, window,
                            options.speed.value_or(host::Pace{}), std::move(speaker));
   Extras extras;
@@ -115,10 +125,14 @@ int RunInWindow(const app::Options& options) {
   app::Program program(machine, extras.printer.get());
   const int exitCode = machine.Run([&program] { return program.Run(); });
   WriteEndFiles(options, machine, program, extras);
-  // A machine without a sound card is common and the clicks keep their timing, so this is said
-  // only with the run's other figures.
-  if (options.stats && !device.deviceProblem().empty()) {
-    host::ReportFailure("no sound device; the clicks played silently", device.deviceProblem());
+  // The window as the user left it, for the next start.
+  if (const auto& state = machine.windowState();
+      state && !options.settingsPath.empty() && !options.settingsBroken) {
+    std::string error;
+    if (!app::SaveWindowSettings(options.settingsPath,
+                                 {state->scale, state->fullscreen, options.scaling}, error)) {
+      host::ReportFailure("cannot save the window's settings", error);
+    }
   }
   return exitCode;
 }

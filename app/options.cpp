@@ -6,7 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
@@ -27,8 +29,8 @@ constexpr double kMinAudioBufferMs = 1;
 constexpr double kMaxAudioBufferMs = 100;
 
 // The options that only a window has.
-constexpr std::array<std::string_view, 5> kWindowOptions{"--scale", "--fullscreen", "--display",
-                                                         "--stats", "--audio-buffer"};
+constexpr std::array<std::string_view, 7> kWindowOptions{
+    "--scale", "--fullscreen", "--scaling", "--display", "--stats", "--audio-buffer", "--config"};
 
 // Help that shows each option with its value's name only: the parser's own notes (the checks,
 // which options exclude which) are its business, and the text of each option says it in words.
@@ -78,9 +80,10 @@ std::string SpeedHelp() {
          " unless told, --headless unpaced unless told";
 }
 
-}  // namespace
-
-ParsedOptions ParseOptions(int argc, const char* const* argv) {
+// One reading of the command line, with the settings file at `settings` under it (none: the
+// command line alone). A fault leaves its reason in `failure`, for the caller to say.
+ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* settings,
+                        std::string& failure) {
   ParsedOptions parsed;
   Options& options = parsed.options;
   CLI::App cli{
@@ -91,9 +94,29 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   cli.formatter(std::make_shared<PlainFormatter>());
   // Stray arguments are gathered and named together, in the order given.
   cli.allow_extras();
-  cli.set_version_flag("--version", std::string("veldrim ") + VELDRIM_VERSION);
+  // ...but a settings file names only settings.
+  cli.allow_config_extras(CLI::config_extras_mode::error);
+  cli.set_version_flag("--version", std::string("veldrim ") + VELDRIM_VERSION)->configurable(false);
+  cli.get_help_ptr()->configurable(false);
+  // A headless run is the reproducible one: the settings file never reaches it.
   cli.add_flag("--headless", options.headless,
-               "Run without a window or sound device: a screen in memory, keys from --keys");
+               "Run without a window or sound device: a screen in memory, keys from --keys; the "
+               "settings file is not read")
+      ->configurable(false);
+  constexpr const char* kSettingsHelp =
+      "The settings file: any option below as NAME = VALUE lines (e.g. scale = 2, fullscreen = "
+      "true, scaling = \"sharp\"), the command line winning over it; the window's scale, full "
+      "screen and scaling are written back to it as the program ends (default: "
+      "$XDG_CONFIG_HOME/veldrim/veldrim.conf, or ~/.config/veldrim/veldrim.conf)";
+  if (settings != nullptr) {
+    // Required: the caller reads a file only when there is one, so one that cannot be read is
+    // said.
+    cli.set_config("--config", *settings, kSettingsHelp, true)->type_name("FILE");
+  } else {
+    cli.add_option("--config", options.settingsPath, kSettingsHelp)
+        ->type_name("FILE")
+        ->configurable(false);
+  }
 
   std::string clockText;
   cli.add_option("--clock", clockText,
@@ -122,11 +145,23 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   auto* scaleOption =
       cli.add_option("--scale", scaleText,
                      "Show each screen pixel as an NxN block, N from 1 to 16 (default: the largest "
-                     "whole factor whose window fits the desktop); in full screen, the largest "
-                     "factor allowed")
+                     "whole factor whose window fits the desktop; a larger N is brought down to "
+                     "that, and a larger window can still be had by resizing it, where the window "
+                     "manager allows a window larger than the desktop); in full screen with "
+                     "--scaling integer, the largest factor allowed")
           ->type_name("N");
   cli.add_flag("--fullscreen", options.fullscreen,
-               "Fill the display, the picture scaled by a whole factor amid black bars");
+               "Start in desktop full screen on the monitor (Alt+Enter or F11 switch between it "
+               "and the window; --fullscreen=false starts in the window whatever the settings "
+               "say)");
+  std::string scalingText;
+  auto* scalingOption =
+      cli.add_option("--scaling", scalingText,
+                     "integer: whole NxN blocks amid black bars (the default in a window); sharp: "
+                     "whole blocks, then smoothly up to fill the window or screen keeping the "
+                     "aspect, crisp without uneven pixel widths (the default in full screen, "
+                     "where whole factors alone often leave a small picture)")
+          ->type_name("integer|sharp");
   std::string displayText;
   auto* displayOption =
       cli.add_option("--display", displayText,
@@ -134,7 +169,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
           ->type_name("N");
   cli.add_flag("--stats", options.stats,
                "As the program ends, write the window's figures (frames shown, their rate, texture "
-               "uploads, the time to the first frame, a sound device that could not be opened) to "
+               "uploads, the time to the first frame) to "
                "standard error");
   cli.add_option("--audio", options.audioPath,
                  "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
@@ -166,7 +201,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     for (char& c : reason) {
       if (c == '\n') c = ' ';
     }
-    std::fprintf(stderr, "veldrim: %s\n%s\n", reason.c_str(), kUsage);
+    failure = reason;
     parsed.exitCode = 2;
     return parsed;
   };
@@ -225,6 +260,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
       return fail(WholeNumberRule("--speed", 1, kMaxSpeed) + ", or max");
     }
   }
+  if (scalingOption->count() > 0) {
+    if (scalingText != "integer" && scalingText != "sharp") {
+      return fail("--scaling must be integer or sharp");
+    }
+    options.scaling = scalingText;
+  }
   if (scaleOption->count() > 0) {
     const auto scale = ParseWholeNumber(scaleText, 1, kMaxScale);
     if (!scale) return fail(WholeNumberRule("--scale", 1, kMaxScale));
@@ -250,6 +291,63 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     options.turns = *turns;
     host::AddKeyAtTurn(options.keys, *turns, "space");
   }
+  return parsed;
+}
+
+// What is wrong with the settings file, in its own words rather than the parser's.
+std::string SettingsFault(const std::string& what) {
+  constexpr std::string_view kUnknown = "INI was not able to parse ";
+  if (what.starts_with(kUnknown)) return "'" + what.substr(kUnknown.size()) + "' is no setting";
+  if (what.ends_with("was not readable (missing?)")) return "it cannot be read";
+  constexpr std::string_view kCommandLineOnly =
+      ": This option is not allowed in a configuration file";
+  if (what.ends_with(kCommandLineOnly)) {
+    return "'" + what.substr(0, what.size() - kCommandLineOnly.size()) +
+           "' is for the command line only";
+  }
+  return what;
+}
+
+}  // namespace
+
+std::string DefaultSettingsPath() {
+  // Only an absolute XDG_CONFIG_HOME counts; otherwise the folder it stands for by default.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/veldrim/veldrim.conf";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0')
+    return std::string(home) + "/.config/veldrim/veldrim.conf";
+  return "";
+}
+
+ParsedOptions ParseOptions(int argc, const char* const* argv) {
+  std::string failure;
+  ParsedOptions parsed = ParseOnce(argc, argv, nullptr, failure);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "veldrim: %s\n%s\n", failure.c_str(), kUsage);
+    return parsed;
+  }
+  if (parsed.exitCode || parsed.options.headless) return parsed;
+  const bool given = !parsed.options.settingsPath.empty();
+  const std::string path = given ? parsed.options.settingsPath : DefaultSettingsPath();
+  parsed.options.settingsPath = path;
+  std::error_code status;
+  // A first start has no settings yet; anything else there is read, or said why not.
+  if (path.empty() || (!given && !std::filesystem::exists(path, status) && !status)) return parsed;
+  std::string settingsFailure;
+  ParsedOptions withSettings;
+  try {
+    withSettings = ParseOnce(argc, argv, &path, settingsFailure);
+  } catch (const CLI::Error& error) {
+    settingsFailure = error.what();
+  }
+  if (settingsFailure.empty()) {
+    withSettings.options.settingsPath = path;
+    return withSettings;
+  }
+  host::ReportFailure("the settings file " + path + " is not used, nor written",
+                      SettingsFault(settingsFailure) + "; starting with the defaults");
+  parsed.options.settingsBroken = true;
   return parsed;
 }
 

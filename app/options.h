@@ -24,6 +24,7 @@ struct Options {
   // The window.
   std::optional<int> scale;
   bool fullscreen = false;
+  std::string scaling;  // "integer", "sharp", or empty for the default of window and full screen
   int display = 0;
   bool stats = false;
   // The speaker.
@@ -33,6 +34,9 @@ struct Options {
   // Copies and recordings.
   std::string recordPath;   // an animated GIF of the run
   std::string printerPath;  // where the printer copy goes; empty: nowhere
+  // The settings file of a window run (empty: none), and whether it could not be used.
+  std::string settingsPath;
+  bool settingsBroken = false;
 };
 
 struct ParsedOptions {
@@ -40,7 +44,12 @@ struct ParsedOptions {
   std::optional<int> exitCode;  // set when the program must end at once (help, version, a fault)
 };
 
-// Parses argv; writes help and version to standard output and faults to standard error.
+// Parses argv over the settings file (for a window run); writes help and version to standard
+// output and faults to standard error. A settings file that cannot be read or used is said in one
+// line on standard error and left out, never a refusal to start.
 ParsedOptions ParseOptions(int argc, const char* const* argv);
+
+// $XDG_CONFIG_HOME/veldrim/veldrim.conf, else ~/.config/veldrim/veldrim.conf; empty without either.
+std::string DefaultSettingsPath();
 
 }  // namespace veldrim::app

@@ -1,23 +1,13 @@
 #include "app/state_file.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "app/real_text.h"
+
 namespace veldrim::app {
-
-namespace {
-
-void AppendReal(std::string& text, float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text += ' ';
-  text.append(buffer, result.ptr);
-}
-
-}  // namespace
 
 std::string StateText(const Program& program) {
   const physics::World& world = program.world();
@@ -28,7 +18,8 @@ std::string StateText(const Program& program) {
     const physics::Ball& ball = world.balls(i);
     text += "ball " + std::to_string(i);
     for (float value : {ball.x, ball.y, ball.vx, ball.vy, ball.radius, ball.mass}) {
-      AppendReal(text, value);
+      text += ' ';
+      AppendShortestReal(text, value);
     }
     text += " " + std::to_string(ball.colour) + "\n";
   }

@@ -50,6 +50,10 @@ class Screen {
   void ScrollUp(int firstRow, int rowCount, int lines);
   // Publishes what was written since the last call.
   void MarkChanged();
+  // Whether writes are named for a presenter: on unless the machine has none, and set before the
+  // program's thread starts. Off, naming costs nothing, and Version and TakeChangedTiles stand
+  // still (a recording copies the whole screen).
+  void SetChangeTracking(bool on) { tracking_ = on; }
 
   std::uint8_t Get(int x, int y) const {
     return pixels_[Index(x, y)].load(std::memory_order_relaxed);
@@ -71,7 +75,7 @@ class Screen {
   }
   // Widens the box written since the last publication; the writer's own, so plain.
   void Touch(int left, int top, int width, int height) {
-    if (width <= 0 || height <= 0) return;
+    if (!tracking_ || width <= 0 || height <= 0) return;
     if (left < touchedLeft_) touchedLeft_ = left;
     if (top < touchedTop_) touchedTop_ = top;
     if (left + width > touchedRight_) touchedRight_ = left + width;
@@ -87,10 +91,12 @@ class Screen {
   int touchedTop_ = kScreenHeight;
   int touchedRight_ = 0;
   int touchedBottom_ = 0;
+  bool tracking_ = true;
   std::atomic<bool> open_{false};
 };
 
 inline void Screen::MarkChanged() {
+  if (!tracking_) return;
   const int left = touchedLeft_ < 0 ? 0 : touchedLeft_;
   const int top = touchedTop_ < 0 ? 0 : touchedTop_;
   const int right = touchedRight_ < kScreenWidth ? touchedRight_ : kScreenWidth;

@@ -3,9 +3,9 @@
 // time-of-day clock (65536/1193180 s), as the speaker and timer take it.
 
 #include <cstdint>
-#include <source_location>
 
 #include "runtime/numbers.h"
+#include "runtime/source_location.h"
 
 namespace veldrim::machine {
 
@@ -19,8 +19,9 @@ struct ToneRequest {
 
 // Validates and converts a request: frequencies 37 to 32767 Hz, durations from 0 to below 65535.5
 // ticks; anything else is an illegal function call.
-inline ToneRequest MakeToneRequest(std::int32_t frequency, runtime::Single durationTicks,
-                                   std::source_location where = std::source_location::current()) {
+inline ToneRequest MakeToneRequest(
+    std::int32_t frequency, runtime::Single durationTicks,
+    runtime::SourceLocation where = runtime::SourceLocation::current()) {
   using runtime::Extended;
   if (frequency < 37 || frequency > 32767 || !(durationTicks >= 0) || !(durationTicks < 65535.5f))
       [[unlikely]] {

@@ -39,11 +39,15 @@ bool SurelyApart(Single x, Single y, Single radius, const Ball& other) {
 void CheckContacts(World& world, machine::Speaker& speaker, const runtime::BreakCheck& check) {
   check();
   const std::int16_t limit = kBallCount;
-  for (world.other = 1; world.other <= limit; world.other = runtime::AddInt16(world.other, 1)) {
+  // The loop index lives in a register and is written back to `other` at every step, where the
+  // collision and anyone stopping the program read it: the checks' calls would otherwise make the
+  // compiler load it from memory again after each of them.
+  for (std::int16_t index = 1; world.other = index, index <= limit;
+       index = runtime::AddInt16(index, 1)) {
     check();
-    if (world.other == world.current) continue;
+    if (index == world.current) continue;
     check();
-    const Ball& other = world.balls(world.other);
+    const Ball& other = world.balls(index);
     check();
     // Most pairs are far apart, which a test in double precision proves without the extended type.
     if (SurelyApart(world.curX, world.curY, world.curRadius, other)) continue;
@@ -51,7 +55,7 @@ void CheckContacts(World& world, machine::Speaker& speaker, const runtime::Break
     const Extended squares =
         Square(Extended{world.curX} - other.x) + Square(Extended{world.curY} - other.y);
     if (runtime::SquareRoot(squares) <= s) {
-      Collide(world, world.current, world.other, speaker, check);
+      Collide(world, world.current, index, speaker, check);
     }
   }
 }

@@ -1,11 +1,11 @@
 #include "physics/random.h"
 
-#include <bit>
+#include "runtime/bit_cast.h"
 
 namespace veldrim::physics {
 
 std::uint16_t Random::SeedWord(double seconds) {
-  const auto high = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(seconds) >> 32);
+  const auto high = static_cast<std::uint32_t>(runtime::BitCast<std::uint64_t>(seconds) >> 32);
   return static_cast<std::uint16_t>((high & 0xFFFFu) ^ (high >> 16));
 }
 

@@ -6,8 +6,9 @@
 // singles nearest to the true sine and cosine.
 
 #include <array>
-#include <bit>
 #include <cstdint>
+
+#include "runtime/bit_cast.h"
 
 namespace veldrim::physics {
 
@@ -15,8 +16,8 @@ struct Direction {
   std::uint32_t sineBits;
   std::uint32_t cosineBits;
 
-  constexpr float Sine() const { return std::bit_cast<float>(sineBits); }
-  constexpr float Cosine() const { return std::bit_cast<float>(cosineBits); }
+  constexpr float Sine() const { return runtime::BitCast<float>(sineBits); }
+  constexpr float Cosine() const { return runtime::BitCast<float>(cosineBits); }
 };
 
 // Indexed by the ball's number; entry 0 is never used.

@@ -8,21 +8,6 @@ using runtime::Extended;
 
 namespace {
 
-// Far enough off the screen that every pixel of any allowed radius is clipped, and small enough
-// that the pixel arithmetic stays within int.
-constexpr int kCentreLimit = 1 << 20;
-
-int CentrePixel(runtime::Single value) {
-  if (value > kCentreLimit) return kCentreLimit;
-  if (value < -kCentreLimit) return -kCentreLimit;
-  return runtime::RoundSingleToInt(value);
-}
-
-// A flattening carried as a whole number of 256ths.
-int Scaled(int factor, int offset) {
-  return (factor * offset + 128) >> 8;
-}
-
 struct Figure {
   std::atomic<std::uint8_t>* pixels;
   int cx, cy;
@@ -39,25 +24,6 @@ void Put(std::atomic<std::uint8_t>* row, int x, std::uint8_t colour) {
 void PutClipped(std::atomic<std::uint8_t>* pixels, int x, int y, std::uint8_t colour) {
   if (x >= 0 && x < machine::kScreenWidth && y >= 0 && y < machine::kScreenHeight) {
     Put(pixels + static_cast<std::ptrdiff_t>(y) * machine::kScreenWidth, x, colour);
-  }
-}
-
-// Walks one eighth of the circle by the midpoint rule and hands each pair (u, w) to `plot`.
-template <typename Plot>
-void Walk(int radius, Plot&& plot) {
-  int u = 0;
-  int w = radius;
-  int d = 1 - radius;
-  for (;;) {
-    plot(u, w);
-    if (u >= w) break;
-    if (d < 0) {
-      d += 2 * u + 3;
-    } else {
-      d += 2 * (u - w) + 5;
-      --w;
-    }
-    ++u;
   }
 }
 
@@ -156,8 +122,7 @@ void DrawEllipse(machine::Screen& screen, runtime::Single centreX, runtime::Sing
   bool horizontal = false;
   if (aspect) {
     if (*aspect <= 1) {
-      // Scaling by 256 is exact, so the single product rounds as the extended one would.
-      factor = runtime::RoundSingleToInt(*aspect * 256.0f);
+      factor = FlatteningOf(*aspect);
     } else {
       factor = static_cast<int>(runtime::RoundHalfEven(Extended{1} / *aspect * 256));
       horizontal = true;

@@ -1,11 +1,76 @@
 #include "render/face.h"
 
+#include <cmath>
+
 #include "render/ellipse.h"
+#include "runtime/bit_cast.h"
 
 namespace veldrim::render {
 
 using runtime::Extended;
 using runtime::Store;
+
+namespace {
+
+// The face's proportions: the eyes rise r / 2.5 above the centre, are a third of r across, and the
+// mouth is flattened to a tenth.
+constexpr Single kEyeRise = 2.5f;
+constexpr Single kThird = 3;
+constexpr Single kMouthAspect = 0.1f;
+
+// Where DrawBall(x, y, r) puts its figures, as DrawEllipse rounds them, for a face whose values
+// DrawBall takes without an error and whose shape a layout can hold; false for any other face.
+bool PlanFace(Single x, Single y, Single r, FaceShape& shape, int& cx, int& cy) {
+  // Within these every derived value is finite, so no Store below can fail, and every radius is
+  // one DrawEllipse accepts.
+  if (!(r >= 0 && r < kLayoutReach) || std::signbit(r)) return false;
+  if (!(std::fabs(x) <= kCentreLimit && std::fabs(y) <= kCentreLimit)) return false;
+  const Extended half = Extended{r} / 2;
+  const Extended rise = Extended{r} / kEyeRise;
+  cx = CentrePixel(x);
+  cy = CentrePixel(y);
+  const int fields[] = {
+      runtime::RoundSingleToInt(r),
+      runtime::RoundSingleToInt(Store(Extended{r} / kThird)),
+      runtime::RoundSingleToInt(Store(half)),
+      CentrePixel(Store(Extended{x} - half)) - cx,
+      CentrePixel(Store(Extended{x} + half)) - cx,
+      CentrePixel(Store(Extended{y} - rise)) - cy,
+      CentrePixel(Store(Extended{y} + half)) - cy,
+  };
+  for (int field : fields) {
+    if (field < -kLayoutReach || field > kLayoutReach) return false;
+  }
+  const auto narrow = [](int value) { return static_cast<std::int8_t>(value); };
+  shape = FaceShape{
+      narrow(fields[0]), narrow(fields[1]), narrow(fields[2]), narrow(fields[3]),
+      narrow(fields[4]), narrow(fields[5]), narrow(fields[6]), narrow(FlatteningOf(kMouthAspect))};
+  return true;
+}
+
+// A face from its layout at (cx, cy), wholly on the screen, with DrawBall's checks.
+void DrawLaidOut(machine::Screen& screen, const FaceLayouts& faces, const FaceLayout& layout,
+                 int cx, int cy, std::uint8_t colour, const runtime::BreakCheck& check) {
+  std::atomic<std::uint8_t>* const centre =
+      screen.PixelsWithin(cx + layout.left, cy + layout.top, layout.right - layout.left + 1,
+                          layout.bottom - layout.top + 1) +
+      static_cast<std::ptrdiff_t>(cy) * machine::kScreenWidth + cx;
+  const std::int16_t* const offsets = faces.offsets();
+  check();
+  for (std::size_t figure = 0; figure < 4; ++figure) {
+    const std::int16_t* const end = offsets + layout.begin[figure + 1];
+    for (const std::int16_t* p = offsets + layout.begin[figure]; p != end; p += 4) {
+      centre[p[0]].store(colour, std::memory_order_relaxed);
+      centre[p[1]].store(colour, std::memory_order_relaxed);
+      centre[p[2]].store(colour, std::memory_order_relaxed);
+      centre[p[3]].store(colour, std::memory_order_relaxed);
+    }
+    check();
+  }
+  screen.MarkChanged();
+}
+
+}  // namespace
 
 void CreatePrevTables(PrevTables& tables) {
   for (int i = 0; i <= physics::kBallCount; ++i) {
@@ -13,41 +78,73 @@ void CreatePrevTables(PrevTables& tables) {
     tables.prevY(i) = 0;
     tables.prevRadius(i) = 0;
   }
+  tables.lastFaces.fill(LaidOutFace{});
 }
 
 void DrawBall(machine::Screen& screen, Single x, Single y, Single r, Single c,
               const runtime::BreakCheck& check) {
   const int colour = runtime::RoundSingleToInt(c);
-  const Single eyeRise = 2.5f;
-  const Single third = 3;
-  const Single mouthAspect = 0.1f;
   // Each derived value is formed at extended precision and rounded once as it is handed on. Halving
   // is exact, so r / 2 is formed once for all three figures that use it.
   const Extended half = Extended{r} / 2;
-  const Extended rise = Extended{r} / eyeRise;
+  const Extended rise = Extended{r} / kEyeRise;
   check();
   DrawEllipse(screen, x, y, r, colour);
   check();
   const Single eyeY = Store(Extended{y} - rise);
-  const Single eyeRadius = Store(Extended{r} / third);
+  const Single eyeRadius = Store(Extended{r} / kThird);
   DrawEllipse(screen, Store(Extended{x} - half), eyeY, eyeRadius, colour);
   check();
   DrawEllipse(screen, Store(Extended{x} + half), eyeY, eyeRadius, colour);
   check();
-  DrawEllipse(screen, x, Store(Extended{y} + half), Store(half), colour, mouthAspect);
+  DrawEllipse(screen, x, Store(Extended{y} + half), Store(half), colour, kMouthAspect);
   check();
   screen.MarkChanged();
+}
+
+bool LaidOutFace::IsOf(Single atX, Single atY, Single radius) const {
+  // By their bits: a radius of -0 is refused where one of 0 is not.
+  return runtime::BitCast<std::uint32_t>(x) == runtime::BitCast<std::uint32_t>(atX) &&
+         runtime::BitCast<std::uint32_t>(y) == runtime::BitCast<std::uint32_t>(atY) &&
+         runtime::BitCast<std::uint32_t>(r) == runtime::BitCast<std::uint32_t>(radius);
+}
+
+LaidOutFace DrawFace(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,
+                     Single c, const runtime::BreakCheck& check) {
+  LaidOutFace face{x, y, r};
+  FaceShape shape;
+  const FaceLayout* layout =
+      screen.IsOpen() && PlanFace(x, y, r, shape, face.cx, face.cy) ? faces.Find(shape) : nullptr;
+  if (!layout || face.cx + layout->left < 0 || face.cx + layout->right >= machine::kScreenWidth ||
+      face.cy + layout->top < 0 || face.cy + layout->bottom >= machine::kScreenHeight) {
+    // A face across an edge is clipped pixel by pixel; one of no layout may be refused.
+    DrawBall(screen, x, y, r, c, check);
+    return face;
+  }
+  face.layout = layout;
+  DrawLaidOut(screen, faces, *layout, face.cx, face.cy,
+              static_cast<std::uint8_t>(runtime::RoundSingleToInt(c)), check);
+  return face;
 }
 
 void RedrawBall(machine::Screen& screen, PrevTables& tables, const physics::World& world,
                 const runtime::BreakCheck& check) {
   const std::int16_t current = world.current;
   check();
-  DrawBall(screen, tables.prevX(current), tables.prevY(current), tables.prevRadius(current), 0,
-           check);
+  const Single x = tables.prevX(current);
+  const Single y = tables.prevY(current);
+  const Single r = tables.prevRadius(current);
+  LaidOutFace& last = tables.lastFaces[static_cast<std::size_t>(current)];
+  // The erase repeats the last drawing value for value, so it falls exactly where that did, on a
+  // screen that is still open.
+  if (last.layout && last.IsOf(x, y, r) && screen.IsOpen()) {
+    DrawLaidOut(screen, tables.faces, *last.layout, last.cx, last.cy, 0, check);
+  } else {
+    DrawFace(screen, tables.faces, x, y, r, 0, check);
+  }
   check();
-  DrawBall(screen, world.curX, world.curY, world.curRadius,
-           static_cast<Single>(world.balls(current).colour), check);
+  last = DrawFace(screen, tables.faces, world.curX, world.curY, world.curRadius,
+                  static_cast<Single>(world.balls(current).colour), check);
   check();
   tables.prevX(current) = world.curX;
   check();

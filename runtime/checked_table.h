@@ -4,9 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 
 #include "runtime/error.h"
+#include "runtime/source_location.h"
 
 namespace veldrim::runtime {
 
@@ -15,16 +15,15 @@ class CheckedTable {
  public:
   static constexpr std::int16_t kLastIndex = LastIndex;
 
-  T& operator()(std::int32_t index, std::source_location where = std::source_location::current()) {
+  T& operator()(std::int32_t index, SourceLocation where = SourceLocation::current()) {
     return entries_[Checked(index, where)];
   }
-  const T& operator()(std::int32_t index,
-                      std::source_location where = std::source_location::current()) const {
+  const T& operator()(std::int32_t index, SourceLocation where = SourceLocation::current()) const {
     return entries_[Checked(index, where)];
   }
 
  private:
-  static std::size_t Checked(std::int32_t index, const std::source_location& where) {
+  static std::size_t Checked(std::int32_t index, const SourceLocation& where) {
     if (index < 0 || index > LastIndex) [[unlikely]] {
       Raise(kSubscriptOutOfRange, where);
     }

@@ -23,9 +23,9 @@ std::string_view BaseName(std::string_view path) {
 
 }  // namespace
 
-CodeAddress CodeAddress::Of(const std::source_location& where) {
+CodeAddress CodeAddress::Of(const SourceLocation& where) {
   // The base name keeps the address independent of where the source tree was checked out.
-  const std::uint32_t file = Fnv1a(BaseName(where.file_name()));
+  const std::uint32_t file = Fnv1a(BaseName(where.fileName()));
   const std::uint32_t line = where.line() * 2654435761u;
   const std::uint32_t mixed = file ^ line;
   return CodeAddress{static_cast<std::uint16_t>(file >> 16),
@@ -38,7 +38,7 @@ std::string CodeAddress::Text() const {
   return text;
 }
 
-void Raise(const char* message, std::source_location where) {
+void Raise(const char* message, SourceLocation where) {
   throw RuntimeError(message, CodeAddress::Of(where));
 }
 

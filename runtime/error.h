@@ -3,8 +3,9 @@
 // program, which writes the report and takes the end sequence.
 
 #include <cstdint>
-#include <source_location>
 #include <string>
+
+#include "runtime/source_location.h"
 
 namespace veldrim::runtime {
 
@@ -21,7 +22,7 @@ struct CodeAddress {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 
-  static CodeAddress Of(const std::source_location& where);
+  static CodeAddress Of(const SourceLocation& where);
   std::string Text() const;  // "SSSS:OOOO", upper-case hexadecimal
 };
 
@@ -36,7 +37,6 @@ class RuntimeError {
   CodeAddress address_;
 };
 
-[[noreturn]] void Raise(const char* message,
-                        std::source_location where = std::source_location::current());
+[[noreturn]] void Raise(const char* message, SourceLocation where = SourceLocation::current());
 
 }  // namespace veldrim::runtime

@@ -10,15 +10,15 @@
 // differently there). Building with VELDRIM_SOFT_EXTENDED defined chooses SoftExtended on x86-64
 // too, so that both can be compared on one machine. `Extended` is the one name the code uses.
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <source_location>
 
+#include "runtime/bit_cast.h"
 #include "runtime/error.h"
 #include "runtime/soft_extended.h"
+#include "runtime/source_location.h"
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -57,7 +57,7 @@ using Single = float;
 
 // Stores a statement's result into a single: one rounding; a NaN, an infinity or a value beyond the
 // single range is an overflow, so no variable ever holds one.
-inline Single Store(Extended value, std::source_location where = std::source_location::current()) {
+inline Single Store(Extended value, SourceLocation where = SourceLocation::current()) {
   const Single stored = ToSingle(value);
   if (!std::isfinite(stored)) [[unlikely]] {
     Raise(kOverflow, where);
@@ -71,8 +71,7 @@ inline Single Store(Extended value, std::source_location where = std::source_loc
 // single subnormals is exact): these store the same single as Store(Extended{a} + b), with the same
 // overflow test, for either extended type and on every processor. They are the statements of one
 // operation that run every turn.
-inline Single StoreSum(Single a, Single b,
-                       std::source_location where = std::source_location::current()) {
+inline Single StoreSum(Single a, Single b, SourceLocation where = SourceLocation::current()) {
   const Single sum = a + b;
   if (!std::isfinite(sum)) [[unlikely]] {
     Raise(kOverflow, where);
@@ -81,7 +80,7 @@ inline Single StoreSum(Single a, Single b,
 }
 
 inline Single StoreDifference(Single a, Single b,
-                              std::source_location where = std::source_location::current()) {
+                              SourceLocation where = SourceLocation::current()) {
   const Single difference = a - b;
   if (!std::isfinite(difference)) [[unlikely]] {
     Raise(kOverflow, where);
@@ -92,15 +91,14 @@ inline Single StoreDifference(Single a, Single b,
 // Zero over zero is an invalid operation ("Overflow"); any other value over zero a division by
 // zero.
 inline Extended Divide(Extended numerator, Extended denominator,
-                       std::source_location where = std::source_location::current()) {
+                       SourceLocation where = SourceLocation::current()) {
   if (denominator == 0) [[unlikely]] {
     Raise(numerator == 0 ? kOverflow : kDivisionByZero, where);
   }
   return numerator / denominator;
 }
 
-inline Extended SquareRoot(Extended value,
-                           std::source_location where = std::source_location::current()) {
+inline Extended SquareRoot(Extended value, SourceLocation where = SourceLocation::current()) {
   if (value < 0) [[unlikely]] {
     Raise(kIllegalFunctionCall, where);
   }
@@ -111,7 +109,7 @@ inline Extended SquareRoot(Extended value,
 // single, including the SSE instruction's answer to a value outside the int range or a NaN, the
 // int's smallest value.
 constexpr std::int32_t RoundSingleToIntPortable(Single value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = BitCast<std::uint32_t>(value);
   const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
   const bool negative = (bits >> 31) != 0;
   if (biased >= 127 + 31) return std::numeric_limits<std::int32_t>::min();  // |value| >= 2^31
@@ -142,8 +140,7 @@ inline std::int32_t RoundSingleToInt(Single value) {
 }
 
 // Stores a whole-number value into a 16-bit integer, with the overflow test.
-inline std::int16_t StoreInt16(Extended whole,
-                               std::source_location where = std::source_location::current()) {
+inline std::int16_t StoreInt16(Extended whole, SourceLocation where = SourceLocation::current()) {
   if (!(whole >= std::numeric_limits<std::int16_t>::min() &&
         whole <= std::numeric_limits<std::int16_t>::max())) [[unlikely]] {
     Raise(kOverflow, where);
@@ -152,14 +149,13 @@ inline std::int16_t StoreInt16(Extended whole,
 }
 
 // Storing a real into a 16-bit integer rounds to nearest, ties to even.
-inline std::int16_t RoundToInt16(Extended value,
-                                 std::source_location where = std::source_location::current()) {
+inline std::int16_t RoundToInt16(Extended value, SourceLocation where = SourceLocation::current()) {
   return StoreInt16(RoundHalfEven(value), where);
 }
 
 // 16-bit addition with its overflow test.
 inline std::int16_t AddInt16(std::int16_t a, std::int16_t b,
-                             std::source_location where = std::source_location::current()) {
+                             SourceLocation where = SourceLocation::current()) {
   // In whole numbers: it runs in every loop, where a round trip through the extended type would
   // cost a change of the rounding mode each time.
   const std::int32_t sum = std::int32_t{a} + std::int32_t{b};

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "runtime/bit_cast.h"
 #include "runtime/error.h"
 
 namespace veldrim::runtime {
@@ -55,7 +56,7 @@ class SoftExtended {
   // singles into an extended expression as it would with the hardware type.
   template <std::same_as<float> Single>
   constexpr SoftExtended(Single value) {  // NOLINT(google-explicit-constructor)
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = BitCast<std::uint32_t>(value);
     const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
     const std::uint32_t fraction = bits & 0x7FFFFF;
     negative_ = (bits >> 31) != 0;
@@ -86,7 +87,7 @@ class SoftExtended {
   // and as the single's constructor is a template of its own, a double does not slip into an
   // expression through it, rounded to single on the way.
   explicit constexpr SoftExtended(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     negative_ = (bits >> 63) != 0;
@@ -210,9 +211,9 @@ class SoftExtended {
   // 64-bit value is rounded straight to the single.)
   friend constexpr float ToSingle(SoftExtended value) {
     const std::uint32_t sign = value.negative_ ? 0x80000000u : 0;
-    if (value.IsZero()) return std::bit_cast<float>(sign);
+    if (value.IsZero()) return BitCast<float>(sign);
     const std::int32_t exponent = value.exponent_;
-    if (exponent > 127) return std::bit_cast<float>(sign | 0x7F800000u);
+    if (exponent > 127) return BitCast<float>(sign | 0x7F800000u);
     // Bits to drop from the 64: 40 leave a normal single's 24; below 2^-126 the step stays 2^-149.
     const std::int32_t drop = exponent >= -126 ? 40 : -86 - exponent;
     std::uint32_t steps = 0;  // the magnitude in units of the single's last place
@@ -228,7 +229,7 @@ class SoftExtended {
     std::uint32_t bits =
         exponent >= -126 ? (static_cast<std::uint32_t>(exponent + 126) << 23) + steps : steps;
     if (bits > 0x7F800000u) bits = 0x7F800000u;
-    return std::bit_cast<float>(sign | bits);
+    return BitCast<float>(sign | bits);
   }
   explicit constexpr operator float() const { return ToSingle(*this); }
 

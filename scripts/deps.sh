@@ -12,6 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy-14 libclang-rt-14-dev git
   # window and sound tests: an X server, real key events, captures, sound measurement
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
+  # a window manager for the tests of resizing, full screen and the icon
+  openbox
+  # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
+  emscripten chromium
 )
 
 missing=()
@@ -19,6 +23,8 @@ for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
+# npm fetches the page tests' packages; a Node.js that came with it needs no package of its own.
+command -v npm >/dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -ne 0 ]; then
   sudo=""

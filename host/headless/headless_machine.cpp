@@ -18,6 +18,8 @@ HeadlessMachine::HeadlessMachine(std::unique_ptr<machine::Console> console, KeyS
   SetTurnHook(machine::TurnStage::Keys, &keys_);
   // Time is virtual: every turn costs one turn at the nominal speed.
   SetTurnHook(machine::TurnStage::Clock, &speaker_);
+  // Nothing presents this screen: a recording and the final picture copy it whole.
+  screen().SetChangeTracking(false);
 }
 
 bool HeadlessMachine::EnterGraphicsMode() {

@@ -20,7 +20,11 @@ std::unique_ptr<machine::SpeakerSynth> MakeSynth(const HeadlessSpeaker::Settings
 }  // namespace
 
 HeadlessSpeaker::HeadlessSpeaker(Settings settings)
-    : settings_(std::move(settings)), synth_(MakeSynth(settings_)), engine_(synth_.get()) {
+    : settings_(std::move(settings)),
+      synth_(MakeSynth(settings_)),
+      engine_(synth_.get()),
+      countsPerTurn_(machine::kTimerHz / settings_.turnsPerSecond),
+      remainderPerTurn_(machine::kTimerHz % settings_.turnsPerSecond) {
   if (synth_) wav_.Open(settings_.audioPath, machine::kSampleRateHz);
 }
 
@@ -43,11 +47,10 @@ void HeadlessSpeaker::Silence() {
 }
 
 void HeadlessSpeaker::AdvanceTurn() {
-  const std::int64_t perSecond = settings_.turnsPerSecond;
-  std::int64_t counts = nowCounts_ + machine::kTimerHz / perSecond;
-  turnRemainder_ += machine::kTimerHz % perSecond;
-  if (turnRemainder_ >= perSecond) {
-    turnRemainder_ -= perSecond;
+  std::int64_t counts = nowCounts_ + countsPerTurn_;
+  turnRemainder_ += remainderPerTurn_;
+  if (turnRemainder_ >= settings_.turnsPerSecond) {
+    turnRemainder_ -= settings_.turnsPerSecond;
     ++counts;
   }
   MoveTo(counts);

@@ -62,6 +62,9 @@ class HeadlessSpeaker final : public machine::Speaker, public machine::TurnHook 
   machine::ToneEngine engine_;
   VirtualClock clock_{*this};
   capture::WavWriter wav_;
+  // A turn's time in timer counts: whole counts, and the rest in 1/turnsPerSecond of a count.
+  std::int64_t countsPerTurn_;
+  std::int64_t remainderPerTurn_;
   std::int64_t nowCounts_ = 0;
   std::int64_t turnRemainder_ = 0;  // in 1/turnsPerSecond of a count
   bool silenced_ = false;

@@ -51,8 +51,8 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 
 class RendererPresenter final : public Presenter {
  public:
-  RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture, const ScaleRule& scale)
-      : renderer_(renderer), texture_(texture), scale_(scale), staging_(machine::kScreenPixels) {
+  RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture)
+      : renderer_(renderer), texture_(texture), staging_(machine::kScreenPixels) {
     for (std::size_t i = 0; i < colours_.size(); ++i) {
       const machine::PaletteEntry& entry = machine::kEightBitPalette[i];
       colours_[i] = 0xFF000000u | std::uint32_t{entry.red} << 16 | std::uint32_t{entry.green} << 8 |
@@ -60,6 +60,7 @@ class RendererPresenter final : public Presenter {
     }
   }
   ~RendererPresenter() override {
+    if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
   }
@@ -69,7 +70,7 @@ class RendererPresenter final : public Presenter {
   bool Prepare(bool&) override { return true; }
 
   void Show(const std::vector<machine::ScreenArea>& areas, const machine::Picture& shown,
-            bool whole) override {
+            const Placement& placement, bool whole) override {
     using machine::kScreenHeight;
     using machine::kScreenWidth;
     for (const machine::ScreenArea& area : areas) {
@@ -87,16 +88,23 @@ class RendererPresenter final : public Presenter {
     }
     // The last picture stays on the window until it changes or has to be drawn again.
     if (!whole && areas.empty()) return;
-    int width = kScreenWidth;
-    int height = kScreenHeight;
-    OutputSize(width, height);
-    const int factor = scale_.Factor(width, height);
-    const SDL_Rect target{(width - kScreenWidth * factor) / 2,
-                          (height - kScreenHeight * factor) / 2, kScreenWidth * factor,
-                          kScreenHeight * factor};
+    const SDL_Rect target{placement.target.x, placement.target.y, placement.target.width,
+                          placement.target.height};
+    SDL_Texture* source = texture_;
+    if (placement.IsExact() || placement.factor == 1) {
+      // Whole blocks need no smoothing; a picture scaled down (or by less than 2) is smoothed
+      // straight from the screen.
+      SDL_SetTextureScaleMode(texture_,
+                              placement.IsExact() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else if (SDL_Texture* enlarged = Enlarge(placement.factor)) {
+      source = enlarged;
+    } else {
+      // No render targets: smoothing from the screen is the next best.
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
     SDL_RenderPresent(renderer_);
   }
 
@@ -105,17 +113,37 @@ class RendererPresenter final : public Presenter {
   }
 
  private:
+  // The screen enlarged by whole blocks into a texture of its own, which is then smoothed to the
+  // target; nothing when the renderer cannot draw into a texture.
+  SDL_Texture* Enlarge(int factor) {
+    if (enlarged_ == nullptr || enlargedFactor_ != factor) {
+      if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+      enlarged_ =
+          SDL_RenderTargetSupported(renderer_) == SDL_TRUE
+              ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  machine::kScreenWidth * factor, machine::kScreenHeight * factor)
+              : nullptr;
+      enlargedFactor_ = factor;
+      if (enlarged_ != nullptr) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+    }
+    if (enlarged_ == nullptr || SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return enlarged_;
+  }
+
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
-  ScaleRule scale_;
+  SDL_Texture* enlarged_ = nullptr;
+  int enlargedFactor_ = 0;
   std::array<std::uint32_t, 16> colours_{};
   std::vector<std::uint32_t> staging_;
 };
 
 }  // namespace
 
-bool MakeRendererPresenter(SDL_Window* window, const ScaleRule& scale,
-                           std::unique_ptr<Presenter>& presenter) {
+bool MakeRendererPresenter(SDL_Window* window, std::unique_ptr<Presenter>& presenter) {
   presenter.reset();
   SDL_Renderer* renderer = CreateRenderer(window);
   if (renderer == nullptr) return true;
@@ -126,7 +154,7 @@ bool MakeRendererPresenter(SDL_Window* window, const ScaleRule& scale,
     SDL_DestroyRenderer(renderer);
     return false;
   }
-  presenter = std::make_unique<RendererPresenter>(renderer, texture, scale);
+  presenter = std::make_unique<RendererPresenter>(renderer, texture);
   return true;
 }
 

@@ -314,6 +314,18 @@ void AppendPresses(std::vector<machine::KeyEvent>& events, std::string_view text
 
 }  // namespace
 
+bool IsWindowKey(SDL_Scancode scancode, std::uint16_t modifiers) {
+  const bool shift = (modifiers & KMOD_SHIFT) != 0;
+  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  const bool alt = (modifiers & KMOD_ALT) != 0;
+  // Shift, Ctrl or Alt with F11, and Enter with Ctrl or Shift as well, stay keys of the PC.
+  if (scancode == SDL_SCANCODE_F11) return !shift && !ctrl && !alt;
+  if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
+    return alt && !ctrl && !shift;
+  }
+  return false;
+}
+
 std::optional<std::uint8_t> PcCharacter(char32_t character) {
   if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
   for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {

@@ -29,6 +29,10 @@ std::vector<machine::KeyEvent> TranslateKey(const SdlKeyInput& input);
 // Presses for text that came with no key press of its own (an input method, a compose sequence).
 std::vector<machine::KeyEvent> TranslateText(std::string_view text, std::uint16_t modifiers);
 
+// Whether a press belongs to the window, not to the machine's keyboard: Alt+Enter and F11 switch
+// full screen, as they do in other programs that show an old machine.
+bool IsWindowKey(SDL_Scancode scancode, std::uint16_t modifiers);
+
 // A character in the PC's character set; nothing for one it lacks.
 std::optional<std::uint8_t> PcCharacter(char32_t character);
 

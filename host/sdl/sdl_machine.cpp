@@ -188,6 +188,7 @@ void SdlMachine::Serve() {
 }
 
 void SdlMachine::RunFrame() {
+  window_.ShowPaused(keyboard().paused.load(std::memory_order_relaxed));
   // Events until the frame is due; a call from the program cuts the wait short.
   for (;;) {
     if (callWaiting_.load(std::memory_order_acquire)) return;
@@ -235,15 +236,18 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        window_.ContentsLost();
-      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.ContentsLost();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.Resized();
+      break;
+    case SDL_MOUSEMOTION:
+      window_.MouseMoved();
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key);
       break;
     case SDL_KEYUP:
+      // The release of a key the window kept for itself is the window's too.
+      if (windowKeys_.erase(event.key.keysym.scancode) > 0) break;
       HandleKeyEvents(TranslateKey(SdlKeyInput{
           false, event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, {}}));
       break;
@@ -263,6 +267,12 @@ void SdlMachine::HandleKeyDown(const SDL_KeyboardEvent& key) {
       SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
       text.type == SDL_TEXTINPUT &&
       SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
+  if (IsWindowKey(key.keysym.scancode, key.keysym.mod)) {
+    // Held down, it repeats: one switch a press.
+    if (key.repeat == 0) window_.ToggleFullscreen();
+    windowKeys_.insert(key.keysym.scancode);
+    return;
+  }
   HandleKeyEvents(TranslateKey(SdlKeyInput{true, key.keysym.scancode, key.keysym.sym,
                                            key.keysym.mod, withText ? text.text.text : ""}));
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "host/key_script.h"
@@ -41,6 +42,8 @@ class SdlMachine final : public machine::Machine {
   int Run(const std::function<int()>& program);
 
   machine::Speaker& speaker() override { return *speaker_; }
+  // How the window was left, once the run is over; nothing when it never opened.
+  const std::optional<WindowState>& windowState() const { return window_.lastState(); }
   bool EnterGraphicsMode() override;
   std::optional<machine::Keystroke> WaitKeystroke() override;
   void WaitForRequest() override;
@@ -93,6 +96,8 @@ class SdlMachine final : public machine::Machine {
   // The hardware's own state.
   SdlWindow window_;
   SteadyClock::time_point nextFrame_{};
+  // Keys held down that the window took for itself, whose releases it takes too.
+  std::set<int> windowKeys_;
 };
 
 }  // namespace veldrim::host

@@ -13,15 +13,12 @@
 
 namespace veldrim::host {
 
-int FittingFactor(int width, int height) {
-  return std::max(1, std::min(width / machine::kScreenWidth, height / machine::kScreenHeight));
-}
+namespace {
 
-int ScaleRule::Factor(int width, int height) const {
-  int factor = FittingFactor(width, height);
-  if (fullscreen && scale) factor = std::min(factor, *scale);
-  return factor;
-}
+constexpr const char* kTitle = "veldrim";
+constexpr const char* kPausedTitle = "veldrim (paused; a key goes on)";
+
+}  // namespace
 
 SdlWindow::SdlWindow(const WindowOptions& options, machine::Screen& screen)
     : options_(options), screen_(screen) {}
@@ -68,13 +65,12 @@ bool SdlWindow::Open() {
   SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
 
-  window_ = SDL_CreateWindow("veldrim", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                              SDL_WINDOWPOS_CENTERED_DISPLAY(display), kScreenWidth, kScreenHeight,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
-  const ScaleRule scale{options_.scale, options_.fullscreen};
-  bool ok = window_ != nullptr && MakeRendererPresenter(window_, scale, presenter_);
+  bool ok = window_ != nullptr && MakeRendererPresenter(window_, presenter_);
   if (ok && presenter_ == nullptr) {
-    presenter_ = MakeSurfacePresenter(window_, scale);
+    presenter_ = MakeSurfacePresenter(window_);
     ok = presenter_ != nullptr;
   }
   if (!ok) {
@@ -82,22 +78,45 @@ bool SdlWindow::Open() {
     Close();
     return false;
   }
-
-  if (options_.fullscreen) {
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  } else {
-    // Sizes are in the desktop's units, pixels may be finer (a high-density display).
-    int pixelWidth = kScreenWidth;
-    int pixelHeight = kScreenHeight;
-    presenter_->OutputSize(pixelWidth, pixelHeight);
-    const double density = std::max(1.0, static_cast<double>(pixelWidth) / kScreenWidth);
-    const int factor = options_.scale.value_or(
-        FittingFactor(static_cast<int>(usable.w * density), static_cast<int>(usable.h * density)));
-    SDL_SetWindowSize(window_, static_cast<int>(kScreenWidth * factor / density),
-                      static_cast<int>(kScreenHeight * factor / density));
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  if (!options_.icon.empty()) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        options_.icon.data(), options_.iconSize, options_.iconSize, 32, options_.iconSize * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
   }
+  // A window smaller than this shows too little to be of use, and a window manager keeps to it;
+  // smaller still (without one) the picture is scaled down all the same.
+  SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
+
+  // Sizes are in the desktop's units, pixels may be finer (a high-density display). The window
+  // gets its size even when it opens in full screen: leaving full screen comes back to it.
+  int pixelWidth = kScreenWidth;
+  int pixelHeight = kScreenHeight;
+  presenter_->OutputSize(pixelWidth, pixelHeight);
+  density_ = std::max(1.0, static_cast<double>(pixelWidth) / kScreenWidth);
+  const int fitting = std::max(1, FittingFactor(static_cast<int>(usable.w * density_),
+                                                static_cast<int>(usable.h * density_)));
+  int factor = options_.scale.value_or(fitting);
+  if (factor > fitting) {
+    if (!options_.fullscreen) {
+      ReportFailure("--scale " + std::to_string(factor) + " makes a window of " +
+                        std::to_string(kScreenWidth * factor) + "x" +
+                        std::to_string(kScreenHeight * factor) + ", larger than the desktop (" +
+                        std::to_string(usable.w) + "x" + std::to_string(usable.h) + ")",
+                    "using --scale " + std::to_string(fitting));
+    }
+    factor = fitting;
+  }
+  windowedScale_ = factor;
+  desktopScale_ = fitting;
+  SDL_SetWindowSize(window_, static_cast<int>(kScreenWidth * factor / density_),
+                    static_cast<int>(kScreenHeight * factor / density_));
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  if (options_.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
     framePeriod_ = std::chrono::nanoseconds(1'000'000'000 / mode.refresh_rate);
@@ -105,34 +124,96 @@ bool SdlWindow::Open() {
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   windowOpened_ = SteadyClock::now();
+  lastMotion_ = windowOpened_;
+  titlePaused_ = false;
+  placement_.reset();
   wholeDue_ = true;  // the first frame uploads whatever is there
+  UpdateCursor(windowOpened_);
   return true;
 }
 
 void SdlWindow::Close() {
   if (window_ == nullptr) return;
-  if (presenter_) windowTime_ += SteadyClock::now() - windowOpened_;
+  if (presenter_) {
+    windowTime_ += SteadyClock::now() - windowOpened_;
+    // A window stretched past the desktop is not asked for again at the next start.
+    lastState_ = WindowState{std::min(windowedScale_, desktopScale_), IsFullscreen()};
+  }
   presenter_.reset();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  if (cursorHidden_) SDL_ShowCursor(SDL_ENABLE);
+  cursorHidden_ = false;
   // Window events still queued belong to the window gone.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+bool SdlWindow::IsFullscreen() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::Resized() {
+  wholeDue_ = true;
+  // The window's own size, not the monitor's: full screen leaves it as it was.
+  if (window_ == nullptr || IsFullscreen()) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  windowedScale_ = std::max(1, FittingFactor(width, height));
+}
+
+void SdlWindow::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  wholeDue_ = true;
+  UpdateCursor(SteadyClock::now());
+}
+
+void SdlWindow::MouseMoved() {
+  lastMotion_ = SteadyClock::now();
+  UpdateCursor(lastMotion_);
+}
+
+void SdlWindow::UpdateCursor(SteadyClock::time_point now) {
+  const bool hide = IsFullscreen() || now - lastMotion_ >= kCursorIdle;
+  if (hide == cursorHidden_) return;
+  SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+  cursorHidden_ = hide;
+}
+
+void SdlWindow::ShowPaused(bool paused) {
+  if (window_ == nullptr || paused == titlePaused_) return;
+  SDL_SetWindowTitle(window_, paused ? kPausedTitle : kTitle);
+  titlePaused_ = paused;
 }
 
 void SdlWindow::Present() {
   bool whole = wholeDue_;
   if (presenter_->Prepare(whole)) {
+    int width = machine::kScreenWidth;
+    int height = machine::kScreenHeight;
+    presenter_->OutputSize(width, height);
+    const bool fullscreen = IsFullscreen();
+    const Placement placement = Place(
+        width, height, options_.scaling.value_or(fullscreen ? Scaling::Sharp : Scaling::Integer),
+        fullscreen ? options_.scale : std::nullopt);
+    if (placement != placement_) {
+      placement_ = placement;
+      whole = true;
+    }
     wholeDue_ = false;
     const std::uint32_t version = screen_.Version();
     if (version != shownVersion_ || whole) {
       shownVersion_ = version;
       changes_.Collect(screen_, whole);
       if (!changes_.areas().empty()) ++uploads_;
-      presenter_->Show(changes_.areas(), changes_.shown(), whole);
+      presenter_->Show(changes_.areas(), changes_.shown(), placement, whole);
     }
   }
+  const auto now = SteadyClock::now();
+  UpdateCursor(now);
   ++frames_;
-  if (!firstFrame_) firstFrame_ = SteadyClock::now();
+  if (!firstFrame_) firstFrame_ = now;
 }
 
 void SdlWindow::ReportStats() const {

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/sdl/presenter.h"
+#include "host/sdl/smooth_scale.h"
 #include "machine/palette.h"
 
 namespace veldrim::host {
@@ -26,75 +28,115 @@ void WidenRow(const std::uint8_t* from, int count, const std::array<std::uint32_
   }
 }
 
+// Draws `areas` of `shown` into `surface` as factor x factor blocks, the picture's corner at
+// (left, top); adds the rectangles drawn to `rects`.
+void DrawBlocks(SDL_Surface* surface, int left, int top, int factor,
+                const std::vector<machine::ScreenArea>& areas, const machine::Picture& shown,
+                const std::array<std::uint32_t, 16>& colours, std::vector<SDL_Rect>& rects) {
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const auto rowBytes = static_cast<std::size_t>(surface->pitch);
+  for (const machine::ScreenArea& area : areas) {
+    const std::size_t bytes = static_cast<std::size_t>(area.width * factor) * sizeof(std::uint32_t);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      const std::uint8_t* from = shown.data() +
+                                 static_cast<std::size_t>(y) * machine::kScreenWidth +
+                                 static_cast<std::size_t>(area.x);
+      auto* row = static_cast<std::uint8_t*>(surface->pixels) +
+                  static_cast<std::size_t>(top + y * factor) * rowBytes;
+      auto* to = reinterpret_cast<std::uint32_t*>(row) + left + area.x * factor;
+      switch (factor) {
+        case 1:
+          WidenRow<1>(from, area.width, colours, to);
+          break;
+        case 2:
+          WidenRow<2>(from, area.width, colours, to);
+          break;
+        case 3:
+          WidenRow<3>(from, area.width, colours, to);
+          break;
+        default:
+          for (int x = 0; x < area.width; ++x) {
+            const std::uint32_t colour = colours[from[x] & 15u];
+            for (int i = 0; i < factor; ++i) to[x * factor + i] = colour;
+          }
+      }
+      for (int i = 1; i < factor; ++i) {
+        std::memcpy(reinterpret_cast<std::uint8_t*>(to) + static_cast<std::size_t>(i) * rowBytes,
+                    to, bytes);
+      }
+    }
+    rects.push_back(SDL_Rect{left + area.x * factor, top + area.y * factor, area.width * factor,
+                             area.height * factor});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 class SurfacePresenter final : public Presenter {
  public:
-  SurfacePresenter(SDL_Window* window, const ScaleRule& scale) : window_(window), scale_(scale) {}
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+  ~SurfacePresenter() override {
+    if (enlarged_ != nullptr) SDL_FreeSurface(enlarged_);
+  }
+  SurfacePresenter(const SurfacePresenter&) = delete;
+  SurfacePresenter& operator=(const SurfacePresenter&) = delete;
 
   bool Prepare(bool& whole) override {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) return false;
-    factor_ = scale_.Factor(surface_->w, surface_->h);
-    const int left = (surface_->w - machine::kScreenWidth * factor_) / 2;
-    const int top = (surface_->h - machine::kScreenHeight * factor_) / 2;
-    // A new surface, or the picture elsewhere on it: what was drawn is gone.
-    if (surface_ != shownSurface_ || left != left_ || top != top_) {
+    // A new surface: what was drawn is gone.
+    if (surface_ != shownSurface_) {
       shownSurface_ = surface_;
-      left_ = left;
-      top_ = top;
       whole = true;
     }
     return true;
   }
 
+  void OutputSize(int& width, int& height) const override {
+    if (surface_ != nullptr) {
+      width = surface_->w;
+      height = surface_->h;
+    } else {
+      SDL_GetWindowSizeInPixels(window_, &width, &height);
+    }
+  }
+
   void Show(const std::vector<machine::ScreenArea>& areas, const machine::Picture& shown,
-            bool whole) override {
-    if (areas.empty()) return;
+            const Placement& placement, bool whole) override {
+    if (areas.empty() && !whole) return;
     SDL_Surface* surface = surface_;
-    const int factor = factor_;
     std::array<std::uint32_t, 16> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
       const machine::PaletteEntry& entry = machine::kEightBitPalette[i];
       colours[i] = SDL_MapRGB(surface->format, entry.red, entry.green, entry.blue);
     }
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     rects_.clear();
-    const auto rowBytes = static_cast<std::size_t>(surface->pitch);
-    for (const machine::ScreenArea& area : areas) {
-      const std::size_t bytes =
-          static_cast<std::size_t>(area.width * factor) * sizeof(std::uint32_t);
-      for (int y = area.y; y < area.y + area.height; ++y) {
-        const std::uint8_t* from = shown.data() +
-                                   static_cast<std::size_t>(y) * machine::kScreenWidth +
-                                   static_cast<std::size_t>(area.x);
-        auto* row = static_cast<std::uint8_t*>(surface->pixels) +
-                    static_cast<std::size_t>(top_ + y * factor) * rowBytes;
-        auto* to = reinterpret_cast<std::uint32_t*>(row) + left_ + area.x * factor;
-        switch (factor) {
-          case 1:
-            WidenRow<1>(from, area.width, colours, to);
-            break;
-          case 2:
-            WidenRow<2>(from, area.width, colours, to);
-            break;
-          case 3:
-            WidenRow<3>(from, area.width, colours, to);
-            break;
-          default:
-            for (int x = 0; x < area.width; ++x) {
-              const std::uint32_t colour = colours[from[x] & 15u];
-              for (int i = 0; i < factor; ++i) to[x * factor + i] = colour;
-            }
-        }
-        for (int i = 1; i < factor; ++i) {
-          std::memcpy(reinterpret_cast<std::uint8_t*>(to) + static_cast<std::size_t>(i) * rowBytes,
-                      to, bytes);
-        }
+    if (placement.IsExact()) {
+      DrawBlocks(surface, placement.target.x, placement.target.y, placement.factor, areas, shown,
+                 colours, rects_);
+    } else {
+      // Whole blocks into a picture of their own, smoothed from there into the window: only the
+      // pixels that the changed blocks reach.
+      SDL_Surface* enlarged = Enlarged(placement.factor, surface->format->format);
+      if (enlarged == nullptr) return;
+      drawn_.clear();
+      DrawBlocks(enlarged, 0, 0, placement.factor, areas, shown, colours, drawn_);
+      if (!scale_ || placement != scaled_) {
+        scale_.emplace(enlarged->w, enlarged->h, placement.target);
+        scaled_ = placement;
       }
-      rects_.push_back(SDL_Rect{left_ + area.x * factor, top_ + area.y * factor,
-                                area.width * factor, area.height * factor});
+      if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+      const PixelView from{static_cast<std::uint32_t*>(enlarged->pixels), enlarged->w, enlarged->h,
+                           enlarged->pitch / 4};
+      const PixelView to{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                         surface->pitch / 4};
+      for (const SDL_Rect& block : drawn_) {
+        const Rect reached = scale_->Reached(Rect{block.x, block.y, block.w, block.h});
+        scale_->Draw(from, to, reached);
+        rects_.push_back(SDL_Rect{reached.x, reached.y, reached.width, reached.height});
+      }
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {
       SDL_UpdateWindowSurface(window_);
     } else {
@@ -102,26 +144,37 @@ class SurfacePresenter final : public Presenter {
     }
   }
 
-  void OutputSize(int& width, int& height) const override {
-    SDL_GetWindowSizeInPixels(window_, &width, &height);
+ private:
+  // The enlargement's own picture, kept while the factor and the window's format stay; a new one
+  // comes with a new placement or surface, and so with a whole frame that fills it.
+  SDL_Surface* Enlarged(int factor, std::uint32_t format) {
+    if (enlarged_ != nullptr &&
+        (enlarged_->w != machine::kScreenWidth * factor || enlarged_->format->format != format)) {
+      SDL_FreeSurface(enlarged_);
+      enlarged_ = nullptr;
+    }
+    if (enlarged_ == nullptr) {
+      enlarged_ = SDL_CreateRGBSurfaceWithFormat(0, machine::kScreenWidth * factor,
+                                                 machine::kScreenHeight * factor, 32, format);
+    }
+    return enlarged_;
   }
 
- private:
   SDL_Window* window_;
-  ScaleRule scale_;
   SDL_Surface* surface_ = nullptr;  // this frame's
-  int factor_ = 1;
   const SDL_Surface* shownSurface_ = nullptr;
-  int left_ = 0;
-  int top_ = 0;
+  SDL_Surface* enlarged_ = nullptr;
+  std::vector<SDL_Rect> drawn_;  // in the enlargement
+  std::optional<SmoothScale> scale_;
+  Placement scaled_;
   std::vector<SDL_Rect> rects_;
 };
 
 }  // namespace
 
-std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window, const ScaleRule& scale) {
+std::unique_ptr<Presenter> MakeSurfacePresenter(SDL_Window* window) {
   if (SDL_GetWindowSurface(window) == nullptr) return nullptr;
-  return std::make_unique<SurfacePresenter>(window, scale);
+  return std::make_unique<SurfacePresenter>(window);
 }
 
 }  // namespace veldrim::host

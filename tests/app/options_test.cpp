@@ -12,6 +12,12 @@
 namespace veldrim::app {
 namespace {
 
+// Window runs read a settings file: these tests read none of the user's.
+const bool kNoSettings = [] {
+  setenv("XDG_CONFIG_HOME", "/nonexistent/veldrim-tests", 1);
+  return true;
+}();
+
 struct Parsed {
   ParsedOptions parsed;
   std::string out;

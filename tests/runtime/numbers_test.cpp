@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 #include <regex>
+#include <source_location>
+#include <utility>
 
+#include "runtime/bit_cast.h"
 #include "runtime/checked_table.h"
 
 namespace veldrim::runtime {
@@ -133,16 +136,50 @@ TEST(CheckedTable, EveryIndexOutsideTheRangeIsRefused) {
 }
 
 TEST(CodeAddress, IsTwoGroupsOfHexStablePerCallSite) {
-  auto addressAt = [](std::source_location where) { return CodeAddress::Of(where).Text(); };
+  auto addressAt = [](SourceLocation where) { return CodeAddress::Of(where).Text(); };
   std::string first, again, elsewhere;
   for (int i = 0; i < 2; ++i) {
-    const std::string here = addressAt(std::source_location::current());
+    const std::string here = addressAt(SourceLocation::current());
     (i == 0 ? first : again) = here;
   }
-  elsewhere = addressAt(std::source_location::current());
+  elsewhere = addressAt(SourceLocation::current());
   EXPECT_TRUE(std::regex_match(first, std::regex("[0-9A-F]{4}:[0-9A-F]{4}"))) << first;
   EXPECT_EQ(first, again);
   EXPECT_NE(first, elsewhere);
+}
+
+SourceLocation CallerOf(SourceLocation where = SourceLocation::current()) {
+  return where;
+}
+
+// The location stands as a default argument of the checked operations, where it must name their
+// caller, exactly as the standard library's would.
+TEST(SourceLocation, AsADefaultArgumentNamesTheCallerAsTheStandardOneDoes) {
+  const auto [ours, standard] = std::pair{CallerOf(), std::source_location::current()};
+  EXPECT_EQ(ours.line(), standard.line());
+  EXPECT_STREQ(ours.fileName(), standard.file_name());
+}
+
+TEST(SourceLocation, ARaisedErrorCarriesTheAddressOfTheFailingCall) {
+  const std::uint_least32_t failingLine = __LINE__ + 3;
+  CodeAddress raised;
+  try {
+    static_cast<void>(Divide(1, 0));
+  } catch (const RuntimeError& error) {
+    raised = error.address();
+  }
+  EXPECT_EQ(raised.Text(), CodeAddress::Of(SourceLocation::current(__FILE__, failingLine)).Text());
+}
+
+// Usable where std::bit_cast is, in constant expressions too.
+static_assert(BitCast<std::uint32_t>(1.0f) == 0x3F800000u);
+static_assert(BitCast<float>(0xC0490FDBu) == -3.14159274f);
+
+TEST(BitCast, GivesTheBitsTheStandardOneGives) {
+  for (const double value : {0.0, -0.0, 1.0, -2.5, 1e-310, 1.7976931348623157e308}) {
+    EXPECT_EQ(BitCast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(value)) << value;
+    EXPECT_EQ(BitCast<double>(BitCast<std::uint64_t>(value)), value);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@ veldrim=$1
 here=$(dirname "$0")
 unset DISPLAY WAYLAND_DISPLAY
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+# Settings of the test's own, none.
+export XDG_CONFIG_HOME=$(mktemp -d)
+trap 'rm -rf "$out" "$XDG_CONFIG_HOME"' EXIT
 "$veldrim" </dev/null >"$out" 2>/dev/null
 rc=$?
 [ $rc -eq 0 ] || { echo "FAIL: exit code $rc"; exit 1; }

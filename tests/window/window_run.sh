@@ -41,11 +41,14 @@ wait_until() {
 }
 
 # Starts the windowed program with ARGUMENTS and waits for its window. LABEL names the run;
-# run_env may hold VAR=VALUE words for the program's environment.
+# run_env may hold VAR=VALUE words for the program's environment. The program has a settings
+# folder of the test's own ($work/config), and a sound device (SDL's dummy driver, which plays
+# nothing in real time) unless run_env names another.
 start_window() {
   local label=$1
   shift
-  env ${run_env:-} "$veldrim" "$@" </dev/null >/dev/null 2>"$work/err" &
+  env XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy ${run_env:-} "$veldrim" "$@" \
+    </dev/null >/dev/null 2>"$work/err" &
   pid=$!
   timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^veldrim$' >"$work/window"
   window=$(head -1 "$work/window")

@@ -201,5 +201,31 @@ TEST(SdlKeys, PcCharacterSet) {
   EXPECT_FALSE(PcCharacter(U'€'));
 }
 
+TEST(SdlKeys, TheWindowKeepsAltEnterAndPlainF11) {
+  struct Case {
+    SDL_Scancode scancode;
+    std::uint16_t modifiers;
+    bool window;
+  };
+  for (const Case& c : std::vector<Case>{
+           {SDL_SCANCODE_F11, KMOD_NONE, true},
+           {SDL_SCANCODE_F11, KMOD_NUM | KMOD_CAPS, true},  // the locks are not modifiers here
+           {SDL_SCANCODE_RETURN, KMOD_LALT, true},
+           {SDL_SCANCODE_RETURN, KMOD_RALT, true},
+           {SDL_SCANCODE_KP_ENTER, KMOD_LALT, true},
+           // Keys of the PC, with extended keystrokes of their own.
+           {SDL_SCANCODE_F11, KMOD_LSHIFT, false},
+           {SDL_SCANCODE_F11, KMOD_LCTRL, false},
+           {SDL_SCANCODE_F11, KMOD_LALT, false},
+           {SDL_SCANCODE_RETURN, KMOD_NONE, false},
+           {SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LCTRL, false},
+           {SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LSHIFT, false},
+           {SDL_SCANCODE_F12, KMOD_NONE, false},
+       }) {
+    EXPECT_EQ(IsWindowKey(c.scancode, c.modifiers), c.window)
+        << SDL_GetScancodeName(c.scancode) << " with modifiers " << c.modifiers;
+  }
+}
+
 }  // namespace
 }  // namespace veldrim::host

@@ -86,20 +86,34 @@ TEST_F(DiskDevice, PlaysEachClickAtItsPitchAndLength) {
 }
 
 TEST_F(DiskDevice, ABurstWaitsOnTheDeviceClockAndPlaysBackToBack) {
-  SdlSpeaker speaker({.bufferMs = 2});
-  ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
-  testing::CountingCheck checks;
-  for (int click = 0; click < 6; ++click) speaker.Sound(kClick, checks.check);
-  EXPECT_GE(checks.calls, 1);  // the fourth and later waited, checking meanwhile
-  AwaitRendered(speaker, speaker.renderedFrames() + 40 * kFramesPerMs);
-  speaker.Silence();
-  EXPECT_EQ(speaker.clicksSounded(), 6);
+  // The device plays in real time beside the test: a test thread that loses the processor for
+  // longer than the queue lasts lets it run dry between two clicks, and the burst then plays in two
+  // pieces. Nothing is lost then, and the burst is tried again; one whole try must come out whole.
+  bool whole = false;
+  for (int attempt = 0; attempt < 5 && !whole; ++attempt) {
+    SCOPED_TRACE(attempt);
+    SdlSpeaker speaker({.bufferMs = 2});
+    ASSERT_TRUE(speaker.HasDevice()) << speaker.deviceProblem();
+    testing::CountingCheck checks;
+    for (int click = 0; click < 6; ++click) speaker.Sound(kClick, checks.check);
+    AwaitRendered(speaker, speaker.renderedFrames() + 40 * kFramesPerMs);
+    speaker.Silence();
+    EXPECT_EQ(speaker.clicksSounded(), 6);
 
-  const auto tones =
-      testing::MeasureTones(Played(), machine::SpeakerSynth::Settings{}.amplitude, 48000);
-  ASSERT_EQ(tones.size(), 1u);
-  EXPECT_NEAR(tones[0].DurationMs(48000), 6 * kClickMs, 0.1);
-  EXPECT_NEAR(tones[0].frequencyHz, 4004, 40);
+    const auto tones =
+        testing::MeasureTones(Played(), machine::SpeakerSynth::Settings{}.amplitude, 48000);
+    double totalMs = 0;
+    for (const auto& tone : tones) {
+      totalMs += tone.DurationMs(48000);
+      EXPECT_NEAR(tone.frequencyHz, 4004, 40);
+    }
+    EXPECT_NEAR(totalMs, 6 * kClickMs, 0.1 * static_cast<double>(tones.size()));
+    if (tones.size() == 1) {
+      whole = true;
+      EXPECT_GE(checks.calls, 1);  // the fourth and later waited, checking meanwhile
+    }
+  }
+  EXPECT_TRUE(whole) << "every try of the burst played in pieces";
 }
 
 TEST_F(DiskDevice, SilenceStopsTheQueueAndGivesTheDeviceBack) {

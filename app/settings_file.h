@@ -1,0 +1,20 @@
+#pragma once
+// The window's state written back to the settings file as the program ends, so that the next start
+// looks as the user left it. The file's other lines stay as they were; the new file is written
+// beside the old one and renamed over it, so that a failure on the way never leaves half a file.
+
+#include <string>
+
+namespace veldrim::app {
+
+struct WindowSettings {
+  int scale = 1;
+  bool fullscreen = false;
+  std::string scaling;  // written only when set
+};
+
+// False, with `error` naming the file and the reason, when the file cannot be written.
+bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
+                        std::string& error);
+
+}  // namespace veldrim::app

@@ -1,0 +1,48 @@
+#pragma once
+// Smooth (bilinear) scaling of 32-bit pixels with four 8-bit channels, where every target pixel
+// depends only on its own place: the target computed in pieces is the target computed whole, so a
+// frame recomputes only the pixels that the changed areas reach. SDL-free, so that it is tested
+// without a window.
+
+#include <cstdint>
+#include <vector>
+
+#include "host/sdl/layout.h"
+
+namespace veldrim::host {
+
+struct PixelView {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // pixels from one row to the next
+};
+
+class SmoothScale {
+ public:
+  // The whole source, sourceWidth x sourceHeight, onto `target` (in the destination).
+  SmoothScale(int sourceWidth, int sourceHeight, const Rect& target);
+
+  // The pixels of the target that a change within `source` (in source pixels) reaches.
+  Rect Reached(const Rect& source) const;
+  // Computes `region` of the target (in the destination's coordinates, within the target).
+  void Draw(const PixelView& source, const PixelView& destination, const Rect& region) const;
+
+ private:
+  // Where one target column (or row) samples the source: between `first` and `second`, with
+  // `weight` of 256 on the second.
+  struct Tap {
+    int first;
+    int second;
+    std::uint32_t weight;
+  };
+  static std::vector<Tap> Taps(int source, int target);
+  // The first and one past the last of `taps` that read from [begin, end).
+  static void Span(const std::vector<Tap>& taps, int begin, int end, int& first, int& last);
+
+  Rect target_;
+  std::vector<Tap> columns_;
+  std::vector<Tap> rows_;
+};
+
+}  // namespace veldrim::host

@@ -1,0 +1,76 @@
+#include "host/web/browser.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+// The page's script (page.js) sets up Module.veldrimPage before the program starts; these call it.
+
+// Asyncify puts the program's stack aside while the page waits and resumes it from wake().
+EM_JS(void, veldrim_page_wait, (int kind, double ms),
+      { Asyncify.handleSleep(function(wake) { Module.veldrimPage.wait(kind, ms, wake); }); });
+EM_JS(void, veldrim_page_show_screen, (int graphics),
+      { Module.veldrimPage.showScreen(graphics != 0); });
+EM_JS(void, veldrim_page_write_console, (const char* text),
+      { Module.veldrimPage.writeConsole(UTF8ToString(text)); });
+EM_JS(void, veldrim_page_tell_clock, (const char* clock),
+      { Module.veldrimPage.tellClock(UTF8ToString(clock)); });
+EM_JS(void, veldrim_page_show_problem, (const char* problem),
+      { Module.veldrimPage.showProblem(UTF8ToString(problem)); });
+EM_JS(void, veldrim_page_program_ended, (int exitCode),
+      { Module.veldrimPage.programEnded(exitCode); });
+
+namespace veldrim::host::browser {
+
+namespace {
+
+// The kinds of wait, as page.js numbers them.
+enum class WaitKind : int { Yield = 0, Frame = 1, KeyEvent = 2, Timer = 3 };
+
+void Wait(WaitKind kind, double ms) {
+  veldrim_page_wait(static_cast<int>(kind), ms);
+}
+
+}  // namespace
+
+double NowMs() {
+  return emscripten_get_now();
+}
+
+void Yield() {
+  Wait(WaitKind::Yield, 0);
+}
+
+void WaitForFrame() {
+  Wait(WaitKind::Frame, 0);
+}
+
+void WaitForKeyEvent() {
+  Wait(WaitKind::KeyEvent, 0);
+}
+
+void WaitMs(double ms) {
+  Wait(WaitKind::Timer, ms);
+}
+
+void ShowScreen(bool graphics) {
+  veldrim_page_show_screen(graphics ? 1 : 0);
+}
+
+void WriteConsole(std::string_view text) {
+  veldrim_page_write_console(std::string(text).c_str());
+}
+
+void TellClock(std::string_view clock) {
+  veldrim_page_tell_clock(std::string(clock).c_str());
+}
+
+void ShowProblem(std::string_view problem) {
+  veldrim_page_show_problem(std::string(problem).c_str());
+}
+
+void ProgramEnded(int exitCode) {
+  veldrim_page_program_ended(exitCode);
+}
+
+}  // namespace veldrim::host::browser
