@@ -5,6 +5,8 @@ namespace veldrim::physics {
 using runtime::Divide;
 using runtime::Extended;
 using runtime::Store;
+using runtime::StoreDifference;
+using runtime::StoreSum;
 
 namespace {
 
@@ -12,6 +14,24 @@ namespace {
 // places are not fixed; the product is the closest such value.
 Extended Square(Extended value) {
   return value * value;
+}
+
+// Whether the contact test (the root of `squares` against `s`, in the extended type) surely fails,
+// decided in double precision. Only the comparison's outcome matters, and no operation of the test
+// can raise an error, so skipping it where this says so changes nothing. Why it is exact, with
+// u = 2^-53, v = 2^-64 and S, D2 the exact sum of the radii and squared distance: each double step
+// rounds once with a relative error below u, and nothing underflows or overflows (the singles'
+// differences are multiples of 2^-149 and below 2^129). So the bound is at least
+// S^2 (1 + 2^-20)(1 - u)^4 and d2 at most D2 (1 + u)^4; a pair passing the test has
+// D2 > S^2 (1 + 2^-21), a distance beyond S (1 + 2^-22) (or beyond 0 where S is 0). The extended
+// test rounds four times under its root, once for the root and once for s, each by v at most:
+// its root stays above S (1 + 2^-22)(1 - v)^3 and its s below S (1 + v), so it fails as well.
+bool SurelyApart(Single x, Single y, Single radius, const Ball& other) {
+  const double dx = double{x} - other.x;
+  const double dy = double{y} - other.y;
+  const double sum = double{radius} + other.radius;
+  const double d2 = dx * dx + dy * dy;
+  return d2 > sum * sum * (1 + 0x1p-20);
 }
 
 }  // namespace
@@ -28,13 +48,12 @@ void CheckContacts(World& world, machine::Speaker& speaker, const runtime::Break
     if (index == world.current) continue;
     check();
     const Ball& other = world.balls(index);
+    check();
+    // Most pairs are far apart, which a test in double precision proves without the extended type.
+    if (SurelyApart(world.curX, world.curY, world.curRadius, other)) continue;
     const Extended s = Extended{other.radius} + world.curRadius;
     const Extended squares =
         Square(Extended{world.curX} - other.x) + Square(Extended{world.curY} - other.y);
-    check();
-    // Most pairs are far apart: past (s + 1) squared the root is surely beyond s, so it is taken
-    // only where the outcome could depend on it.
-    if (squares > Square(s + 1)) continue;
     if (runtime::SquareRoot(squares) <= s) {
       Collide(world, world.current, index, speaker, check);
     }
@@ -44,7 +63,8 @@ void CheckContacts(World& world, machine::Speaker& speaker, const runtime::Break
 void Collide(World& world, std::int16_t a, std::int16_t b, machine::Speaker& speaker,
              const runtime::BreakCheck& check) {
   BallTable& balls = world.balls;
-  // Each statement is one expression at extended precision, stored once, with the check before it.
+  // Each statement is one expression at extended precision, stored once, with the check before it;
+  // those of one addition or subtraction of two singles take the single-precision shortcut.
   check();
   const Single avx = balls(a).vx;
   check();
@@ -58,23 +78,23 @@ void Collide(World& world, std::int16_t a, std::int16_t b, machine::Speaker& spe
   check();
   const Single bm = balls(b).mass;
   check();
-  const Single m = Store(Extended{am} + bm);
+  const Single m = StoreSum(am, bm);
   check();
   const Single cvx = Store(Divide(Extended{am} * avx + Extended{bm} * bvx, m));
   check();
   const Single cvy = Store(Divide(Extended{am} * avy + Extended{bm} * bvy, m));
   check();
-  const Single aux = Store(Extended{avx} - cvx);
+  const Single aux = StoreDifference(avx, cvx);
   check();
-  const Single auy = Store(Extended{avy} - cvy);
+  const Single auy = StoreDifference(avy, cvy);
   check();
-  const Single bux = Store(Extended{bvx} - cvx);
+  const Single bux = StoreDifference(bvx, cvx);
   check();
-  const Single buy = Store(Extended{bvy} - cvy);
+  const Single buy = StoreDifference(bvy, cvy);
   check();
-  const Single dx = Store(Extended{balls(a).x} - balls(b).x);
+  const Single dx = StoreDifference(balls(a).x, balls(b).x);
   check();
-  const Single dy = Store(Extended{balls(a).y} - balls(b).y);
+  const Single dy = StoreDifference(balls(a).y, balls(b).y);
   check();
   const Single h = Store((Extended{dx} * dx + Extended{dy} * dy) / 2);
   check();
@@ -91,13 +111,13 @@ void Collide(World& world, std::int16_t a, std::int16_t b, machine::Speaker& spe
   check();
   balls(b).vy = Store(Extended{bvy} - Extended{dy} * kb);
   check();
-  balls(b).x = Store(Extended{balls(b).x} + balls(b).vx);
+  balls(b).x = StoreSum(balls(b).x, balls(b).vx);
   check();
-  balls(b).y = Store(Extended{balls(b).y} + balls(b).vy);
+  balls(b).y = StoreSum(balls(b).y, balls(b).vy);
   check();
-  balls(a).x = Store(Extended{balls(a).x} + balls(a).vx);
+  balls(a).x = StoreSum(balls(a).x, balls(a).vx);
   check();
-  balls(a).y = Store(Extended{balls(a).y} + balls(a).vy);
+  balls(a).y = StoreSum(balls(a).y, balls(a).vy);
   check();
   // The click: 4000 Hz for 0.03 clock ticks, queued without waiting for it.
   speaker.Sound(machine::MakeToneRequest(4000, 0.03f), check);

@@ -17,7 +17,7 @@ void Bounce(Single& position, Single& velocity, Single radius, Extended far,
     check();
     velocity = -velocity;
     check();
-    position = Store(Extended{position} + velocity);
+    position = runtime::StoreSum(position, velocity);
   }
 }
 
@@ -25,9 +25,9 @@ void Bounce(Single& position, Single& velocity, Single radius, Extended far,
 
 void MoveBall(BallTable& balls, std::int16_t index, const runtime::BreakCheck& check) {
   check();
-  balls(index).x = Store(Extended{balls(index).x} + balls(index).vx);
+  balls(index).x = runtime::StoreSum(balls(index).x, balls(index).vx);
   check();
-  balls(index).y = Store(Extended{balls(index).y} + balls(index).vy);
+  balls(index).y = runtime::StoreSum(balls(index).y, balls(index).vy);
   check();
   Bounce(balls(index).x, balls(index).vx, balls(index).radius, 630, check);
   check();

@@ -65,6 +65,29 @@ inline Single Store(Extended value, SourceLocation where = SourceLocation::curre
   return stored;
 }
 
+// The sum and the difference of two singles, stored, computed directly in single precision. The
+// exact result rounded first to the extended type's 64 bits and then to 24 is the exact result
+// rounded once to 24 bits, since 64 >= 2 * 24 + 2 (and a sum of singles that lands among the
+// single subnormals is exact): these store the same single as Store(Extended{a} + b), with the same
+// overflow test, for either extended type and on every processor. They are the statements of one
+// operation that run every turn.
+inline Single StoreSum(Single a, Single b, SourceLocation where = SourceLocation::current()) {
+  const Single sum = a + b;
+  if (!std::isfinite(sum)) [[unlikely]] {
+    Raise(kOverflow, where);
+  }
+  return sum;
+}
+
+inline Single StoreDifference(Single a, Single b,
+                              SourceLocation where = SourceLocation::current()) {
+  const Single difference = a - b;
+  if (!std::isfinite(difference)) [[unlikely]] {
+    Raise(kOverflow, where);
+  }
+  return difference;
+}
+
 // Zero over zero is an invalid operation ("Overflow"); any other value over zero a division by
 // zero.
 inline Extended Divide(Extended numerator, Extended denominator,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds veldrim and runs every test: once as shipped (warnings are errors), once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded machine under ThreadSanitizer.
+# Builds veldrim and runs every test: once as shipped (warnings are errors), once with the software
+# extended type, once cross-built for 64-bit ARM under an emulator, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded machine under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -20,6 +21,14 @@ git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== tests with the software extended type"
+# The extended type in integers, as on processors without the x87 unit: the same suite, and the
+# golden runs must come out as the hardware build made them. The differential tests compare the two
+# types whichever the build uses, so they ran above already.
+CTEST_ARGS="-E ^SoftExtendedDifferential" run_suite build/soft -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELDRIM_SOFT_EXTENDED=ON -DVELDRIM_SDL=OFF -DVELDRIM_BENCH=OFF
+echo "== 64-bit ARM: the cross build's tests and golden runs under the emulator"
+scripts/arm_test.sh
 echo "== names (clang-tidy's naming check, .clang-tidy)"
 # Over the sources that build/test compiles (the page's, host/web/, with the page below); the forced
 # header stands in for what clang-tidy-14 cannot parse. Only the naming check runs, so this stays

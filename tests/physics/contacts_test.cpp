@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/doubles.h"
 #include "tests/support/test_util.h"
 
@@ -100,6 +102,46 @@ TEST(CheckContacts, TouchingExactlyCounts) {
   CheckContacts(apart, silent, NoBreak());
   EXPECT_EQ(silent.requests, 0);
   EXPECT_EQ(apart.balls(1).vx, 1);
+}
+
+// A pair collides exactly when the root of the extended squared distance is at most the extended
+// sum of the radii; the quick test that skips far pairs must never change that outcome. Centres at
+// and within a few hundred steps of the contact distance, along an axis and on a 9-12-15 triangle,
+// with coordinates of several sizes: both outcomes occur, and each is the extended test's.
+TEST(CheckContacts, OutcomeAtAndBesideTheContactDistanceIsTheExtendedTests) {
+  int touching = 0, apart = 0;
+  auto expectOutcome = [&](float ax, float ay, float bx, float by, const char* name) {
+    World world = Turn({At(10, ax, ay, 1, 0), At(5, bx, by, 0, 0)});
+    const runtime::Extended s = runtime::Extended{10.0f} + 5.0f;
+    const runtime::Extended dx = runtime::Extended{ax} - bx, dy = runtime::Extended{ay} - by;
+    const bool contact = runtime::SquareRoot(dx * dx + dy * dy) <= s;
+    CountingSpeaker speaker;
+    CheckContacts(world, speaker, NoBreak());
+    EXPECT_EQ(speaker.requests, contact ? 1 : 0) << name << " " << bx << " " << by;
+    (contact ? touching : apart) += 1;
+  };
+  for (const float origin : {0.0f, 1.0f / 3, 100.0f, 600.25f}) {
+    float along = origin + 15, down = origin + 15;
+    for (int step = 0; step < 300; ++step) {
+      along = std::nextafter(along, 0.0f);
+      down = std::nextafter(down, 0.0f);
+    }
+    for (int step = 0; step < 600; ++step) {
+      expectOutcome(origin, origin, along, origin, "along x");
+      expectOutcome(origin, origin, origin, down, "along y");
+      along = std::nextafter(along, 1e9f);
+      down = std::nextafter(down, 1e9f);
+    }
+    float x = origin + 9, y = origin + 12;
+    for (int step = 0; step < 40; ++step) y = std::nextafter(y, 0.0f);
+    for (int step = 0; step < 400; ++step) {
+      expectOutcome(origin, origin, x, y, "triangle");
+      if (step % 2 == 0) x = std::nextafter(x, 1e9f);
+      y = std::nextafter(y, 1e9f);
+    }
+  }
+  EXPECT_GT(touching, 0);
+  EXPECT_GT(apart, 0);
 }
 
 TEST(CheckContacts, TwoContactsInAscendingOrderFromTheCapturedPlace) {

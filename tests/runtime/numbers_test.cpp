@@ -59,6 +59,52 @@ TEST(Store, NonFiniteOrOutOfRangeIsOverflow) {
   EXPECT_EQ(Store(Exact(0x1p-200)), 0.0f);
 }
 
+// The single-precision shortcut stores what the statement in the extended type stores, overflow
+// included, where a double rounding would show: ties at 24 bits, sums beside a tie by less than a
+// 64-bit step, cancellation, zero signs, the ends of the single range and its subnormals.
+TEST(StoreSum, IsTheExtendedStatementStored) {
+  const float max = std::numeric_limits<float>::max();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float pairs[][2] = {
+      {1, 0x1p-24f},
+      {1, 0x1.8p-24f},
+      {1 + 0x1p-23f, 0x1p-24f},
+      {1, 0x1p-24f + 0x1p-47f},
+      {1, -0x1p-25f},
+      {1, 0x1p-100f},
+      {1, -1},
+      {-0.0f, -0.0f},
+      {0.0f, -0.0f},
+      {max, 0x1p103f},
+      {max, 0x1p104f},
+      {-max, -max},
+      {tiny, tiny},
+      {0x1p-126f, -tiny},
+      {0x1.000002p-126f, -0x1p-126f},
+      {135.5766f, -35.576607f},
+      {630, -0x1p-149f},
+      {3e38f, 3e38f},
+  };
+  // The stored single's bits, or the error's message.
+  auto outcome = [](auto&& store) -> std::string {
+    std::string result;
+    const std::string message =
+        MessageOf([&] { result = std::to_string(std::bit_cast<std::uint32_t>(store())); });
+    return message == "(no error)" ? result : message;
+  };
+  for (const auto& pair : pairs) {
+    const float a = pair[0];
+    for (const float y : {pair[1], -pair[1]}) {
+      EXPECT_EQ(outcome([&] { return StoreSum(a, y); }),
+                outcome([&] { return Store(Extended{a} + y); }))
+          << a << " + " << y;
+      EXPECT_EQ(outcome([&] { return StoreDifference(a, y); }),
+                outcome([&] { return Store(Extended{a} - y); }))
+          << a << " - " << y;
+    }
+  }
+}
+
 TEST(Arithmetic, ErrorsCarryTheirMessages) {
   EXPECT_EQ(MessageOf([] { Divide(1, 0); }), kDivisionByZero);
   EXPECT_EQ(MessageOf([] { Divide(-3, 0); }), kDivisionByZero);
