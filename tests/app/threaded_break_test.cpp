@@ -90,6 +90,9 @@ TEST(ThreadedBreak, PauseResumePrinterAndBreakFromAnotherThread) {
 
   using machine::KeyKind;
   machine::KeyboardState& keyboard = machine.keyboard();
+  // Once the animation runs: a break during start-up would write to the standard output instead of
+  // the screen, and a slow machine (an emulated processor) may still be starting up here.
+  AwaitOrFail([&] { return machine.screen().IsOpen(); });
   machine.Press(KeyKind::NumLock, true, std::nullopt);
   AwaitOrFail([&] { return keyboard.paused.load(); });
   machine.Press(KeyKind::PrintScreen, true, machine::Keystroke{0, 0x72});  // resumes, swallowed
