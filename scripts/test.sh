@@ -62,7 +62,8 @@ ASAN_OPTIONS=detect_leaks=1 CTEST_ARGS="-E ^window" VELDRIM_DIFFERENTIAL_COUNT=1
 echo "== the keyboard handler, the break check and the parsers of outside text under libFuzzer"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELDRIM_FUZZ=ON \
   -DVELDRIM_BENCH=OFF >/dev/null
-ninja -C build/fuzz user_break_fuzz key_script_fuzz clock_fuzz number_option_fuzz >/dev/null
+ninja -C build/fuzz user_break_fuzz key_script_fuzz clock_fuzz number_option_fuzz settings_fuzz \
+  >/dev/null
 (cd build/fuzz && ctest --output-on-failure -R Fuzz)
 echo "== the threaded machine under ThreadSanitizer"
 # The keyboard handler and the presenter run on threads of their own; these tests drive them. What
