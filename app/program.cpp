@@ -49,6 +49,8 @@ void Program::StartUp() {
   check_();
   displayTouched_ = true;
   if (!machine_.EnterGraphicsMode()) runtime::Raise(runtime::kIllegalFunctionCall);
+  // Unseen until the program stops to look, the faces need be drawn only then.
+  if (!machine_.ScreenIsWatched()) deferred_.Enable();
   textColour_ = 15;
 }
 
@@ -67,12 +69,13 @@ bool Program::RunTurn() {
   check_();
   physics::CheckContacts(world_, machine_.speaker(), check_);
   check_();
-  render::RedrawBall(machine_.screen(), prev_, world_, check_);
+  deferred_.RedrawBall(machine_.screen(), prev_, world_, check_);
   check_();
   return !PollKey().IsEmpty();
 }
 
 void Program::ClosingDialogue() {
+  CatchUpScreen();
   check_();
   SetTextColour(4);
   check_();
@@ -88,6 +91,7 @@ void Program::ClosingDialogue() {
 }
 
 void Program::StopWithError(const runtime::RuntimeError& error) {
+  CatchUpScreen();
   std::string report = "\n";
   report += error.message();
   report += " in line No line number in module ";
@@ -100,6 +104,7 @@ void Program::StopWithError(const runtime::RuntimeError& error) {
 }
 
 void Program::EndProgram(bool prompt) {
+  CatchUpScreen();
   machine_.speaker().Silence();
   machine::Console& console = machine_.console();
   if (prompt && console.InputIsConsole() && console.OutputIsConsole()) {
@@ -118,6 +123,8 @@ void Program::TakeRequests(void* program) {
 }
 
 void Program::CheckUserBreak() {
+  // Whatever the requests do (a pause, a break's text, the end), the screen is then looked at.
+  CatchUpScreen();
   machine::KeyboardState& keyboard = machine_.keyboard();
   BreakFlags flags{keyboard.paused.load(std::memory_order_relaxed), printerCopy_};
   for (;;) {

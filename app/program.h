@@ -9,6 +9,7 @@
 #include "machine/machine.h"
 #include "machine/printer.h"
 #include "physics/world.h"
+#include "render/deferred_faces.h"
 #include "render/face.h"
 #include "runtime/break_check.h"
 #include "runtime/error.h"
@@ -63,6 +64,8 @@ class Program {
 
   void CheckUserBreak();
   static void TakeRequests(void* program);
+  // Puts on the screen the faces still owed, before anything looks at it.
+  void CatchUpScreen() { deferred_.CatchUp(machine_.screen(), prev_.faces); }
 
   void SetTextColour(int colour);
   void PrintLine(std::string_view text);
@@ -77,6 +80,7 @@ class Program {
   runtime::BreakCheck check_;
   physics::World world_;
   render::PrevTables prev_;
+  render::DeferredFaces deferred_;
   KeyText keyText_;
   std::uint8_t textColour_ = 15;
   bool displayTouched_ = false;

@@ -17,6 +17,7 @@ class ProgressLine final : public machine::TurnObserver {
 
   void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
   void OnEnd(const machine::Picture& finalPicture) override;
+  bool WatchesScreen() const override { return false; }
   bool active() const { return active_; }
 
  private:

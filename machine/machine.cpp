@@ -31,6 +31,15 @@ void Machine::RunTurnWork() {
   RunHook(TurnStage::Clock);
 }
 
+bool Machine::ScreenIsWatched() const {
+  // A machine that names changes for no one has no presenter.
+  if (screen_.TracksChanges()) return true;
+  for (const TurnObserver* observer : observers_) {
+    if (observer && observer->WatchesScreen()) return true;
+  }
+  return false;
+}
+
 bool Machine::AddObserver(TurnObserver* observer) {
   for (TurnObserver*& slot : observers_) {
     if (!slot) {

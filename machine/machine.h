@@ -61,6 +61,10 @@ class Machine {
 
   // Adds a watcher of the run, before it starts; false when there is no room for another.
   bool AddObserver(TurnObserver* observer);
+  // Whether anything may read the screen while the program runs: a presenter, or a watcher that
+  // copies it. When nothing does, the screen need be right only where the program stops to look
+  // (a request, an error, its closing text, its end).
+  bool ScreenIsWatched() const;
 
  protected:
   virtual void RestoreDisplay() = 0;

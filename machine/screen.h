@@ -54,6 +54,7 @@ class Screen {
   // program's thread starts. Off, naming costs nothing, and Version and TakeChangedTiles stand
   // still (a recording copies the whole screen).
   void SetChangeTracking(bool on) { tracking_ = on; }
+  bool TracksChanges() const { return tracking_; }
 
   std::uint8_t Get(int x, int y) const {
     return pixels_[Index(x, y)].load(std::memory_order_relaxed);

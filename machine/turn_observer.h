@@ -13,6 +13,8 @@ class TurnObserver {
   virtual ~TurnObserver() = default;
   virtual void OnTurn(std::int64_t turn, const Screen& screen) = 0;
   virtual void OnEnd(const Picture& finalPicture) = 0;
+  // Whether OnTurn reads the screen.
+  virtual bool WatchesScreen() const { return true; }
 };
 
 }  // namespace veldrim::machine

@@ -21,10 +21,7 @@ constexpr Single kMouthAspect = 0.1f;
 // Where DrawBall(x, y, r) puts its figures, as DrawEllipse rounds them, for a face whose values
 // DrawBall takes without an error and whose shape a layout can hold; false for any other face.
 bool PlanFace(Single x, Single y, Single r, FaceShape& shape, int& cx, int& cy) {
-  // Within these every derived value is finite, so no Store below can fail, and every radius is
-  // one DrawEllipse accepts.
-  if (!(r >= 0 && r < kLayoutReach) || std::signbit(r)) return false;
-  if (!(std::fabs(x) <= kCentreLimit && std::fabs(y) <= kCentreLimit)) return false;
+  if (!DrawsWithoutError(x, y, r)) return false;
   const Extended half = Extended{r} / 2;
   const Extended rise = Extended{r} / kEyeRise;
   cx = CentrePixel(x);
@@ -48,26 +45,53 @@ bool PlanFace(Single x, Single y, Single r, FaceShape& shape, int& cx, int& cy) 
   return true;
 }
 
+// Where a layout's offsets count from: the pixel at (cx, cy), the layout's box named as written.
+std::atomic<std::uint8_t>* LayoutCentre(machine::Screen& screen, const FaceLayout& layout, int cx,
+                                        int cy) {
+  return screen.PixelsWithin(cx + layout.left, cy + layout.top, layout.right - layout.left + 1,
+                             layout.bottom - layout.top + 1) +
+         static_cast<std::ptrdiff_t>(cy) * machine::kScreenWidth + cx;
+}
+
+// One figure of a layout: its pixels that the face's earlier figures have not set.
+void DrawLaidOutFigure(std::atomic<std::uint8_t>* centre, const FaceLayouts& faces,
+                       const FaceLayout& layout, std::size_t figure, std::uint8_t colour) {
+  const std::int16_t* const offsets = faces.offsets();
+  const std::int16_t* const end = offsets + layout.begin[figure + 1];
+  for (const std::int16_t* p = offsets + layout.begin[figure]; p != end; p += 4) {
+    centre[p[0]].store(colour, std::memory_order_relaxed);
+    centre[p[1]].store(colour, std::memory_order_relaxed);
+    centre[p[2]].store(colour, std::memory_order_relaxed);
+    centre[p[3]].store(colour, std::memory_order_relaxed);
+  }
+}
+
 // A face from its layout at (cx, cy), wholly on the screen, with DrawBall's checks.
 void DrawLaidOut(machine::Screen& screen, const FaceLayouts& faces, const FaceLayout& layout,
                  int cx, int cy, std::uint8_t colour, const runtime::BreakCheck& check) {
-  std::atomic<std::uint8_t>* const centre =
-      screen.PixelsWithin(cx + layout.left, cy + layout.top, layout.right - layout.left + 1,
-                          layout.bottom - layout.top + 1) +
-      static_cast<std::ptrdiff_t>(cy) * machine::kScreenWidth + cx;
-  const std::int16_t* const offsets = faces.offsets();
+  std::atomic<std::uint8_t>* const centre = LayoutCentre(screen, layout, cx, cy);
   check();
-  for (std::size_t figure = 0; figure < 4; ++figure) {
-    const std::int16_t* const end = offsets + layout.begin[figure + 1];
-    for (const std::int16_t* p = offsets + layout.begin[figure]; p != end; p += 4) {
-      centre[p[0]].store(colour, std::memory_order_relaxed);
-      centre[p[1]].store(colour, std::memory_order_relaxed);
-      centre[p[2]].store(colour, std::memory_order_relaxed);
-      centre[p[3]].store(colour, std::memory_order_relaxed);
-    }
+  for (std::size_t figure = 0; figure < kFigures; ++figure) {
+    DrawLaidOutFigure(centre, faces, layout, figure, colour);
     check();
   }
   screen.MarkChanged();
+}
+
+// The layout of a face that DrawFace would draw from one, with where its centre falls; nullptr
+// when DrawFace would draw it figure by figure.
+const FaceLayout* LayoutOf(const machine::Screen& screen, FaceLayouts& faces, LaidOutFace& face) {
+  FaceShape shape;
+  const FaceLayout* layout = screen.IsOpen() && PlanFace(face.x, face.y, face.r, shape, face.cx,
+                                                         face.cy)
+                                 ? faces.Find(shape)
+                                 : nullptr;
+  if (!layout || face.cx + layout->left < 0 || face.cx + layout->right >= machine::kScreenWidth ||
+      face.cy + layout->top < 0 || face.cy + layout->bottom >= machine::kScreenHeight) {
+    // A face across an edge is clipped pixel by pixel; one of no layout may be refused.
+    return nullptr;
+  }
+  return layout;
 }
 
 }  // namespace
@@ -81,25 +105,50 @@ void CreatePrevTables(PrevTables& tables) {
   tables.lastFaces.fill(LaidOutFace{});
 }
 
+void DrawBallFigure(machine::Screen& screen, Single x, Single y, Single r, int colour,
+                    std::size_t figure) {
+  // Each derived value is formed at extended precision and rounded once as it is handed on, the
+  // eyes' row and radius before their column.
+  const Extended half = Extended{r} / 2;
+  if (figure == 0) {
+    DrawEllipse(screen, x, y, r, colour);
+  } else if (figure < 3) {
+    const Single eyeY = Store(Extended{y} - Extended{r} / kEyeRise);
+    const Single eyeRadius = Store(Extended{r} / kThird);
+    const Single eyeX = Store(figure == 1 ? Extended{x} - half : Extended{x} + half);
+    DrawEllipse(screen, eyeX, eyeY, eyeRadius, colour);
+  } else {
+    DrawEllipse(screen, x, Store(Extended{y} + half), Store(half), colour, kMouthAspect);
+  }
+}
+
 void DrawBall(machine::Screen& screen, Single x, Single y, Single r, Single c,
               const runtime::BreakCheck& check) {
   const int colour = runtime::RoundSingleToInt(c);
-  // Each derived value is formed at extended precision and rounded once as it is handed on. Halving
-  // is exact, so r / 2 is formed once for all three figures that use it.
-  const Extended half = Extended{r} / 2;
-  const Extended rise = Extended{r} / kEyeRise;
   check();
-  DrawEllipse(screen, x, y, r, colour);
-  check();
-  const Single eyeY = Store(Extended{y} - rise);
-  const Single eyeRadius = Store(Extended{r} / kThird);
-  DrawEllipse(screen, Store(Extended{x} - half), eyeY, eyeRadius, colour);
-  check();
-  DrawEllipse(screen, Store(Extended{x} + half), eyeY, eyeRadius, colour);
-  check();
-  DrawEllipse(screen, x, Store(Extended{y} + half), Store(half), colour, kMouthAspect);
-  check();
+  for (std::size_t figure = 0; figure < kFigures; ++figure) {
+    DrawBallFigure(screen, x, y, r, colour, figure);
+    check();
+  }
   screen.MarkChanged();
+}
+
+bool DrawsWithoutError(Single x, Single y, Single r) {
+  // Within these every derived value is finite, so no Store can fail, and every radius is one
+  // DrawEllipse accepts.
+  return r >= 0 && r < kLayoutReach && !std::signbit(r) && std::fabs(x) <= kCentreLimit &&
+         std::fabs(y) <= kCentreLimit;
+}
+
+void DrawFaceFigure(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,
+                    std::uint8_t colour, std::size_t figure) {
+  LaidOutFace face{x, y, r};
+  if (const FaceLayout* layout = LayoutOf(screen, faces, face)) {
+    DrawLaidOutFigure(LayoutCentre(screen, *layout, face.cx, face.cy), faces, *layout, figure,
+                      colour);
+  } else {
+    DrawBallFigure(screen, x, y, r, colour, figure);
+  }
 }
 
 bool LaidOutFace::IsOf(Single atX, Single atY, Single radius) const {
@@ -112,12 +161,8 @@ bool LaidOutFace::IsOf(Single atX, Single atY, Single radius) const {
 LaidOutFace DrawFace(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,
                      Single c, const runtime::BreakCheck& check) {
   LaidOutFace face{x, y, r};
-  FaceShape shape;
-  const FaceLayout* layout =
-      screen.IsOpen() && PlanFace(x, y, r, shape, face.cx, face.cy) ? faces.Find(shape) : nullptr;
-  if (!layout || face.cx + layout->left < 0 || face.cx + layout->right >= machine::kScreenWidth ||
-      face.cy + layout->top < 0 || face.cy + layout->bottom >= machine::kScreenHeight) {
-    // A face across an edge is clipped pixel by pixel; one of no layout may be refused.
+  const FaceLayout* layout = LayoutOf(screen, faces, face);
+  if (!layout) {
     DrawBall(screen, x, y, r, c, check);
     return face;
   }

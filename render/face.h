@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "machine/screen.h"
 #include "physics/world.h"
@@ -35,10 +37,24 @@ struct PrevTables {
 
 void CreatePrevTables(PrevTables& tables);
 
-// One face: the outline, the left eye, the right eye and the flat mouth, in colour c, figure by
-// figure.
+// A face's figures, in the order they are drawn: the outline, the left eye, the right eye and the
+// flat mouth.
+inline constexpr std::size_t kFigures = 4;
+
+// One face in colour c, figure by figure, with a check before the first and after each.
 void DrawBall(machine::Screen& screen, Single x, Single y, Single r, Single c,
               const runtime::BreakCheck& check);
+// One of DrawBall's figures, alone.
+void DrawBallFigure(machine::Screen& screen, Single x, Single y, Single r, int colour,
+                    std::size_t figure);
+
+// Whether DrawBall(x, y, r) raises no error on an open screen (a face of the ball table always
+// does; every face that the layouts hold does).
+bool DrawsWithoutError(Single x, Single y, Single r);
+// One of DrawFace's figures, without the checks, for a face that draws without an error. Drawn in
+// order after the face's earlier figures, it leaves the screen DrawBall leaves after it.
+void DrawFaceFigure(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,
+                    std::uint8_t colour, std::size_t figure);
 
 // The same face with the same checks between its figures, from its layout when it has one and lies
 // wholly on the screen: the screen at every check is the one DrawBall leaves there.

@@ -1,0 +1,68 @@
+#include "render/deferred_faces.h"
+
+namespace veldrim::render {
+
+void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
+                               const physics::World& world, const runtime::BreakCheck& check) {
+  const std::int16_t current = world.current;
+  // Read ahead of RedrawBall's first check only within the tables, where no read can fail.
+  const bool deferred = enabled_ && current >= 1 && current <= physics::kBallCount &&
+                        screen.IsOpen() &&
+                        DrawsWithoutError(tables.prevX(current), tables.prevY(current),
+                                          tables.prevRadius(current)) &&
+                        DrawsWithoutError(world.curX, world.curY, world.curRadius);
+  if (!deferred) {
+    CatchUp(screen, tables.faces);
+    render::RedrawBall(screen, tables, world, check);
+    // Drawn as it went: nothing of this turn is owed.
+    noted_ += kFiguresPerTurn;
+    drawn_ = noted_;
+    return;
+  }
+  Turn& turn = turns_[static_cast<std::size_t>(noted_ / kFiguresPerTurn) % kTurnsKept];
+  turn.erase = {tables.prevX(current), tables.prevY(current), tables.prevRadius(current), 0};
+  turn.draw = {world.curX, world.curY, world.curRadius,
+               static_cast<std::uint8_t>(runtime::RoundSingleToInt(
+                   static_cast<Single>(world.balls(current).colour)))};
+  // RedrawBall's checks: one first; for each face one before its figures and one after each; one
+  // between the faces; one after each table it writes. Each is given the figures drawn by then.
+  const std::int64_t start = noted_;
+  check();
+  for (std::int64_t face = 0; face < 2; ++face) {
+    if (face == 1) check();
+    check();
+    for (std::int64_t figure = 1; figure <= static_cast<std::int64_t>(kFigures); ++figure) {
+      noted_ = start + face * static_cast<std::int64_t>(kFigures) + figure;
+      check();
+    }
+  }
+  check();
+  tables.prevX(current) = world.curX;
+  check();
+  tables.prevY(current) = world.curY;
+  check();
+  tables.prevRadius(current) = world.curRadius;
+}
+
+void DeferredFaces::CatchUp(machine::Screen& screen, FaceLayouts& faces) {
+  if (drawn_ == noted_) return;
+  // The turn under way and the ten whole turns before it are all a cleared screen lacks.
+  const std::int64_t replayFrom =
+      (noted_ / kFiguresPerTurn - physics::kBallCount) * kFiguresPerTurn;
+  if (drawn_ < replayFrom) {
+    screen.Fill(0);
+    drawn_ = replayFrom;
+  }
+  for (; drawn_ < noted_; ++drawn_) DrawFigure(screen, faces, drawn_);
+  screen.MarkChanged();
+}
+
+void DeferredFaces::DrawFigure(machine::Screen& screen, FaceLayouts& faces,
+                               std::int64_t figure) const {
+  const Turn& turn = turns_[static_cast<std::size_t>(figure / kFiguresPerTurn) % kTurnsKept];
+  const auto inTurn = static_cast<std::size_t>(figure % kFiguresPerTurn);
+  const Face& face = inTurn < kFigures ? turn.erase : turn.draw;
+  DrawFaceFigure(screen, faces, face.x, face.y, face.r, face.colour, inTurn % kFigures);
+}
+
+}  // namespace veldrim::render
