@@ -6,11 +6,10 @@ void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
                                const physics::World& world, const runtime::BreakCheck& check) {
   const std::int16_t current = world.current;
   // Read ahead of RedrawBall's first check only within the tables, where no read can fail.
-  const bool deferred = enabled_ && current >= 1 && current <= physics::kBallCount &&
-                        screen.IsOpen() &&
-                        DrawsWithoutError(tables.prevX(current), tables.prevY(current),
-                                          tables.prevRadius(current)) &&
-                        DrawsWithoutError(world.curX, world.curY, world.curRadius);
+  const bool deferred =
+      enabled_ && current >= 1 && current <= physics::kBallCount && screen.IsOpen() &&
+      DrawsWithoutError(tables.prevX(current), tables.prevY(current), tables.prevRadius(current)) &&
+      DrawsWithoutError(world.curX, world.curY, world.curRadius);
   if (!deferred) {
     CatchUp(screen, tables.faces);
     render::RedrawBall(screen, tables, world, check);
@@ -22,8 +21,8 @@ void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
   Turn& turn = turns_[static_cast<std::size_t>(noted_ / kFiguresPerTurn) % kTurnsKept];
   turn.erase = {tables.prevX(current), tables.prevY(current), tables.prevRadius(current), 0};
   turn.draw = {world.curX, world.curY, world.curRadius,
-               static_cast<std::uint8_t>(runtime::RoundSingleToInt(
-                   static_cast<Single>(world.balls(current).colour)))};
+               static_cast<std::uint8_t>(
+                   runtime::RoundSingleToInt(static_cast<Single>(world.balls(current).colour)))};
   // RedrawBall's checks: one first; for each face one before its figures and one after each; one
   // between the faces; one after each table it writes. Each is given the figures drawn by then.
   const std::int64_t start = noted_;

@@ -82,10 +82,10 @@ void DrawLaidOut(machine::Screen& screen, const FaceLayouts& faces, const FaceLa
 // when DrawFace would draw it figure by figure.
 const FaceLayout* LayoutOf(const machine::Screen& screen, FaceLayouts& faces, LaidOutFace& face) {
   FaceShape shape;
-  const FaceLayout* layout = screen.IsOpen() && PlanFace(face.x, face.y, face.r, shape, face.cx,
-                                                         face.cy)
-                                 ? faces.Find(shape)
-                                 : nullptr;
+  const FaceLayout* layout =
+      screen.IsOpen() && PlanFace(face.x, face.y, face.r, shape, face.cx, face.cy)
+          ? faces.Find(shape)
+          : nullptr;
   if (!layout || face.cx + layout->left < 0 || face.cx + layout->right >= machine::kScreenWidth ||
       face.cy + layout->top < 0 || face.cy + layout->bottom >= machine::kScreenHeight) {
     // A face across an edge is clipped pixel by pixel; one of no layout may be refused.

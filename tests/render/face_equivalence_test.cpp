@@ -1,10 +1,12 @@
 // The turn's drawing against the plain figure-by-figure one: the same screen at every break check
 // of every turn, over runs of the ball table and over faces thrown across every edge and corner.
+// The deferred drawing against it too, at checks picked at random.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "physics/contacts.h"
 #include "physics/motion.h"
 #include "physics/scene.h"
+#include "render/deferred_faces.h"
 #include "render/face.h"
 #include "tests/support/doubles.h"
 #include "tests/support/reference_face.h"
@@ -124,38 +127,113 @@ class SideBySide {
   int turns_ = 0;
 };
 
-TEST(FaceEquivalence, RunsOfTheBallTableFromSeveralClocks) {
-  const physics::TimeOfDayFields clocks[] = {
-      {0, 0, 0, 0}, {7, 30, 15, 50}, {12, 34, 56, 78}, {23, 59, 59, 99}};
-  for (const auto& clock : clocks) {
-    SCOPED_TRACE(clock.hour);
-    auto world = std::make_unique<physics::World>();
-    physics::CreateBallTable(*world);
-    world->random.SeedRandom(physics::ClockSeconds(clock));
-    physics::BuildScene(*world, testing::NoBreak());
-    testing::CountingSpeaker speaker;
-    SideBySide both;
-    for (int turn = 1; turn <= 3000; ++turn) {
-      world->current = static_cast<std::int16_t>(world->current % physics::kBallCount + 1);
-      physics::MoveBall(world->balls, world->current, testing::NoBreak());
-      world->curX = world->balls(world->current).x;
-      world->curY = world->balls(world->current).y;
-      world->curRadius = world->balls(world->current).radius;
-      physics::CheckContacts(*world, speaker, testing::NoBreak());
-      ASSERT_NO_FATAL_FAILURE(both.Turn(*world));
-      if (turn % 10 == 0) {
-        ASSERT_NO_FATAL_FAILURE(both.ExpectSameScreens());
-      }
-    }
-    EXPECT_GT(speaker.requests, 0) << "the balls met";
-  }
+// A picture of the whole screen, off the stack.
+std::unique_ptr<machine::Picture> PictureOf(const machine::Screen& screen) {
+  auto picture = std::make_unique<machine::Picture>();
+  screen.CopyTo(*picture);
+  return picture;
 }
 
-TEST(FaceEquivalence, FacesAcrossEveryEdgeAndCorner) {
-  // Ten balls of the table's sizes, and of sizes whose derived radii round on a tie, put anywhere
-  // from well off the screen to well on it, with centres on halves as often as not.
-  const float radii[] = {5, 7.5f, 9, 12, 15, 18.75f, 20, 22.5f, 24, 25};
-  std::mt19937 random(20261222);
+// The deferred drawing beside the plain one. The screen is looked at (the owed faces caught up
+// and the whole screen compared) at checks picked at random, from the next check to some thirty
+// turns on, so that a look finds anything from part of a figure to many whole turns owed.
+class DeferredSideBySide {
+ public:
+  explicit DeferredSideBySide(unsigned seed)
+      : reference_(OpenScreen()), drawn_(OpenScreen()), tables_(new PrevTables), random_(seed) {
+    CreatePrevTables(*tables_);
+    deferred_.Enable();
+    PickNextLook();
+  }
+
+  void Turn(const physics::World& world) {
+    const std::int64_t turnStart = checks_;
+    looking_ = false;
+    ReferenceRedraw(*reference_, referenceTables_, world, check_);
+    const std::int64_t referenceChecks = checks_ - turnStart;
+    checks_ = turnStart;
+    looking_ = true;
+    at_ = 0;
+    deferred_.RedrawBall(*drawn_, *tables_, world, check_);
+    ASSERT_EQ(checks_ - turnStart, referenceChecks) << "the checks of a turn";
+    ASSERT_EQ(at_, kept_.size()) << "every look compared";
+    kept_.clear();
+    lookAt_.clear();
+    ++turns_;
+  }
+  std::int64_t looks() const { return looks_; }
+
+ private:
+  static std::unique_ptr<machine::Screen> OpenScreen() {
+    auto screen = std::make_unique<machine::Screen>();
+    screen->SetOpen(true);
+    return screen;
+  }
+  static void Look(void* self) { static_cast<DeferredSideBySide*>(self)->Look(); }
+  void Look() {
+    const std::int64_t check = checks_++;
+    if (!looking_) {
+      if (check != nextLook_) return;
+      kept_.push_back(PictureOf(*reference_));
+      lookAt_.push_back(check);
+      PickNextLook();
+      return;
+    }
+    if (at_ == kept_.size() || lookAt_[at_] != check) return;
+    deferred_.CatchUp(*drawn_, tables_->faces);
+    EXPECT_TRUE(*PictureOf(*drawn_) == *kept_[at_])
+        << "at check " << check << " of turn " << turns_ + 1;
+    ++at_;
+    ++looks_;
+  }
+  void PickNextLook() {
+    // As often a look soon as one after more than ten turns.
+    const std::int64_t gap = random_() % 2 ? 1 + random_() % 20 : 150 + random_() % 300;
+    nextLook_ = checks_ + gap;
+  }
+
+  std::unique_ptr<machine::Screen> reference_, drawn_;
+  std::unique_ptr<PrevTables> tables_;
+  ReferenceTables referenceTables_;
+  DeferredFaces deferred_;
+  std::mt19937 random_;
+  runtime::RequestWord pending_{1};
+  runtime::BreakCheck check_{pending_, &DeferredSideBySide::Look, this};
+  std::int64_t checks_ = 0, nextLook_ = 0, looks_ = 0;
+  bool looking_ = false;
+  std::vector<std::unique_ptr<machine::Picture>> kept_;
+  std::vector<std::int64_t> lookAt_;
+  std::size_t at_ = 0;
+  int turns_ = 0;
+};
+
+using TurnDrawing = std::function<void(const physics::World& world, int turn)>;
+
+// Turns of the ball table's own run from a clock, the balls meeting as they do.
+void RunBallTable(const physics::TimeOfDayFields& clock, int turns, const TurnDrawing& draw) {
+  auto world = std::make_unique<physics::World>();
+  physics::CreateBallTable(*world);
+  world->random.SeedRandom(physics::ClockSeconds(clock));
+  physics::BuildScene(*world, testing::NoBreak());
+  testing::CountingSpeaker speaker;
+  for (int turn = 1; turn <= turns; ++turn) {
+    world->current = static_cast<std::int16_t>(world->current % physics::kBallCount + 1);
+    physics::MoveBall(world->balls, world->current, testing::NoBreak());
+    world->curX = world->balls(world->current).x;
+    world->curY = world->balls(world->current).y;
+    world->curRadius = world->balls(world->current).radius;
+    physics::CheckContacts(*world, speaker, testing::NoBreak());
+    draw(*world, turn);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_GT(speaker.requests, 0) << "the balls met";
+}
+
+// Ten balls of the given sizes put anywhere from well off the screen to well on it, near an edge
+// or a corner most of the time, with centres on halves as often as not.
+void RunAcrossEdges(const float (&radii)[physics::kBallCount], int turns, unsigned seed,
+                    const TurnDrawing& draw) {
+  std::mt19937 random(seed);
   auto world = std::make_unique<physics::World>();
   for (std::int16_t i = 1; i <= physics::kBallCount; ++i) {
     world->balls(i).radius = radii[i - 1];
@@ -166,23 +244,72 @@ TEST(FaceEquivalence, FacesAcrossEveryEdgeAndCorner) {
     const float value = within(random);
     return random() % 2 ? std::round(value * 2) / 2 : value;
   };
-  SideBySide both;
-  for (int turn = 1; turn <= 5000; ++turn) {
+  for (int turn = 1; turn <= turns; ++turn) {
     world->current = static_cast<std::int16_t>(world->current % physics::kBallCount + 1);
     const float r = world->balls(world->current).radius;
-    // Near an edge or a corner most of the time.
     const bool nearX = random() % 4 != 0, nearY = random() % 4 != 0;
     const float farX = random() % 2 ? -r - 3 : machine::kScreenWidth - r - 3;
     const float farY = random() % 2 ? -r - 3 : machine::kScreenHeight - r - 3;
     world->curX = nearX ? place(farX, farX + 2 * r + 6) : place(0, machine::kScreenWidth);
     world->curY = nearY ? place(farY, farY + 2 * r + 6) : place(0, machine::kScreenHeight);
     world->curRadius = r;
-    ASSERT_NO_FATAL_FAILURE(both.Turn(*world));
+    draw(*world, turn);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+const physics::TimeOfDayFields kClocks[] = {
+    {0, 0, 0, 0}, {7, 30, 15, 50}, {12, 34, 56, 78}, {23, 59, 59, 99}};
+// The table's sizes, and sizes whose derived radii round on a tie.
+const float kEdgeRadii[] = {5, 7.5f, 9, 12, 15, 18.75f, 20, 22.5f, 24, 25};
+
+TEST(FaceEquivalence, RunsOfTheBallTableFromSeveralClocks) {
+  for (const auto& clock : kClocks) {
+    SCOPED_TRACE(clock.hour);
+    SideBySide both;
+    RunBallTable(clock, 3000, [&](const physics::World& world, int turn) {
+      ASSERT_NO_FATAL_FAILURE(both.Turn(world));
+      if (turn % 10 == 0) {
+        ASSERT_NO_FATAL_FAILURE(both.ExpectSameScreens());
+      }
+    });
+  }
+}
+
+TEST(FaceEquivalence, FacesAcrossEveryEdgeAndCorner) {
+  SideBySide both;
+  RunAcrossEdges(kEdgeRadii, 5000, 20261222, [&](const physics::World& world, int turn) {
+    ASSERT_NO_FATAL_FAILURE(both.Turn(world));
     if (turn % 50 == 0) {
       ASSERT_NO_FATAL_FAILURE(both.ExpectSameScreens());
     }
-  }
+  });
   ASSERT_NO_FATAL_FAILURE(both.ExpectSameScreens());
+}
+
+TEST(DeferredFaces, RunsOfTheBallTableLookedAtAnyCheck) {
+  for (const auto& clock : kClocks) {
+    SCOPED_TRACE(clock.hour);
+    DeferredSideBySide both(clock.second);
+    RunBallTable(clock, 3000, [&](const physics::World& world, int) {
+      ASSERT_NO_FATAL_FAILURE(both.Turn(world));
+    });
+    EXPECT_GT(both.looks(), 200);
+  }
+}
+
+TEST(DeferredFaces, FacesAcrossEveryEdgeAndFacesDrawnAtOnceAmongThem) {
+  // For the first half, one ball too large to wait: its face is drawn at once, on a caught-up
+  // screen, every tenth turn. Now and then a face too far off to wait.
+  DeferredSideBySide both(7);
+  std::mt19937 random(11);
+  RunAcrossEdges(kEdgeRadii, 6000, 20261223, [&](const physics::World& world, int turn) {
+    physics::World drawn = world;
+    if (turn <= 3000 && world.current == 5) drawn.curRadius = 60;
+    if (random() % 150 == 0) drawn.curX = 3e6f;
+    ASSERT_NO_FATAL_FAILURE(both.Turn(drawn));
+  });
+  EXPECT_GT(both.looks(), 300);
 }
 
 }  // namespace

@@ -36,18 +36,27 @@ inline Result Veldrim(const std::string& arguments, const std::string& input = "
   return result;
 }
 
+// A watcher that looks at the screen every turn, as a recording does, and keeps nothing.
+class LookingObserver final : public machine::TurnObserver {
+ public:
+  void OnTurn(std::int64_t, const machine::Screen&) override {}
+  void OnEnd(const machine::Picture&) override {}
+};
+
 struct HeadlessRun {
   std::string keys;
   std::optional<std::string> input;  // standard input from a file with this text; else the console
   bool outputToFile = false;         // standard output to a file; else the console
   std::function<void(physics::World&)> afterScene;
   machine::Printer* printer = nullptr;
+  bool watched = false;  // the screen looked at every turn, so the faces are drawn as they come
 
   // Filled by Execute.
   int exitCode = -1;
   std::string output;
   std::unique_ptr<host::HeadlessMachine> machine;
   std::unique_ptr<app::Program> program;
+  LookingObserver looking;
 
   HeadlessRun& Execute() {
     const std::string inPath = TempPath("in"), outPath = TempPath("out");
@@ -60,6 +69,7 @@ struct HeadlessRun {
     if (!host::ParseKeyScript(keys, script, error)) ADD_FAILURE() << error;
     machine = std::make_unique<host::HeadlessMachine>(std::make_unique<host::FdConsole>(in, out),
                                                       script, machine::TimeOfDay{});
+    if (watched) machine->AddObserver(&looking);
     program = std::make_unique<app::Program>(*machine, printer);
     if (afterScene) program->SetAfterScene(afterScene);
     exitCode = program->Run();
