@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "render/deferred_faces.h"
 #include "render/ellipse.h"
 #include "render/face.h"
 #include "tests/support/doubles.h"
@@ -61,32 +62,83 @@ void BM_DrawFace(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFace)->Arg(5)->Arg(15)->Arg(25)->ArgName("radius");
 
-// The turn's drawing step for ten balls of the ball table's sizes moving about the screen: an
-// erase and a draw a turn.
-void BM_RedrawBall(benchmark::State& state) {
-  auto screen = OpenScreen();
-  auto tables = std::make_unique<veldrim::render::PrevTables>();
-  veldrim::render::CreatePrevTables(*tables);
-  veldrim::physics::World world;
-  for (std::int16_t i = 1; i <= veldrim::physics::kBallCount; ++i) {
-    const float r = 5.0f + 2.0f * i;
-    world.balls(i) = veldrim::physics::Ball{
-        r, 60.0f * i, 40.0f * i, 1.3f, 0.7f, r, static_cast<std::int16_t>(i)};
+// Ten balls of the ball table's sizes moving about the screen, one a turn.
+class MovingBalls {
+ public:
+  MovingBalls() {
+    for (std::int16_t i = 1; i <= veldrim::physics::kBallCount; ++i) {
+      const float r = 5.0f + 2.0f * i;
+      world_.balls(i) = veldrim::physics::Ball{
+          r, 60.0f * i, 40.0f * i, 1.3f, 0.7f, r, static_cast<std::int16_t>(i)};
+    }
   }
-  std::int16_t current = 0;
-  for (auto _ : state) {
-    current = current == veldrim::physics::kBallCount ? 1 : current + 1;
-    veldrim::physics::Ball& ball = world.balls(current);
+  const veldrim::physics::World& Step() {
+    current_ = current_ == veldrim::physics::kBallCount ? 1 : current_ + 1;
+    veldrim::physics::Ball& ball = world_.balls(current_);
     ball.x = ball.x > 560 ? 40 : ball.x + ball.vx;
     ball.y = ball.y > 420 ? 40 : ball.y + ball.vy;
-    world.current = current;
-    world.curX = ball.x;
-    world.curY = ball.y;
-    world.curRadius = ball.radius;
-    veldrim::render::RedrawBall(*screen, *tables, world, veldrim::testing::NoBreak());
+    world_.current = current_;
+    world_.curX = ball.x;
+    world_.curY = ball.y;
+    world_.curRadius = ball.radius;
+    return world_;
+  }
+
+ private:
+  veldrim::physics::World world_;
+  std::int16_t current_ = 0;
+};
+
+std::unique_ptr<veldrim::render::PrevTables> MakePrevTables() {
+  auto tables = std::make_unique<veldrim::render::PrevTables>();
+  veldrim::render::CreatePrevTables(*tables);
+  return tables;
+}
+
+// The turn's drawing step: an erase and a draw a turn.
+void BM_RedrawBall(benchmark::State& state) {
+  auto screen = OpenScreen();
+  auto tables = MakePrevTables();
+  MovingBalls balls;
+  for (auto _ : state) {
+    veldrim::render::RedrawBall(*screen, *tables, balls.Step(), veldrim::testing::NoBreak());
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_RedrawBall);
+
+// The same step when nothing looks at the screen: noted, not drawn.
+void BM_DeferredRedrawBall(benchmark::State& state) {
+  auto screen = OpenScreen();
+  auto tables = MakePrevTables();
+  veldrim::render::DeferredFaces deferred;
+  deferred.Enable();
+  MovingBalls balls;
+  for (auto _ : state) {
+    deferred.RedrawBall(*screen, *tables, balls.Step(), veldrim::testing::NoBreak());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DeferredRedrawBall);
+
+// What a look at the screen costs after the given number of turns owed: under ten, those turns;
+// from ten, a clear and ten turns.
+void BM_CatchUp(benchmark::State& state) {
+  auto screen = OpenScreen();
+  auto tables = MakePrevTables();
+  veldrim::render::DeferredFaces deferred;
+  deferred.Enable();
+  MovingBalls balls;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::int64_t turn = 0; turn < state.range(0); ++turn) {
+      deferred.RedrawBall(*screen, *tables, balls.Step(), veldrim::testing::NoBreak());
+    }
+    state.ResumeTiming();
+    deferred.CatchUp(*screen, tables->faces);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CatchUp)->Arg(1)->Arg(9)->Arg(100)->ArgName("owed")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,10 +10,20 @@
 
 namespace {
 
-// Whole turns of the program on the headless machine, from the midnight scene. The key that ends
-// the run comes after the measured turns.
+// A watcher that looks at the screen every turn, as a recording does, so that every face is drawn
+// as it comes.
+class LookingObserver final : public veldrim::machine::TurnObserver {
+ public:
+  void OnTurn(std::int64_t, const veldrim::machine::Screen&) override {}
+  void OnEnd(const veldrim::machine::Picture&) override {}
+};
+
+// Whole turns of the program on the headless machine, from the midnight scene, with the screen
+// unwatched (its faces drawn only at the end) or watched. The key that ends the run comes after
+// the measured turns.
 void BM_RunTurn(benchmark::State& state) {
   const std::int64_t turns = state.range(0);
+  LookingObserver looking;
   for (auto _ : state) {
     veldrim::host::KeyScript script;
     veldrim::host::AddKeyAtTurn(script, turns, "space");
@@ -21,12 +31,16 @@ void BM_RunTurn(benchmark::State& state) {
     auto machine = std::make_unique<veldrim::host::HeadlessMachine>(
         std::make_unique<veldrim::host::FdConsole>(null, null), script,
         veldrim::machine::TimeOfDay{});
+    if (state.range(1)) machine->AddObserver(&looking);
     veldrim::app::Program program(*machine);
     program.Run();
     close(null);
   }
   state.SetItemsProcessed(state.iterations() * turns);
 }
-BENCHMARK(BM_RunTurn)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunTurn)
+    ->ArgsProduct({{1000000}, {0, 1}})
+    ->ArgNames({"turns", "watched"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
