@@ -16,11 +16,17 @@ build() {  # source folder, build folder
     -DVELDRIM_BENCH=OFF -DVELDRIM_SDL=OFF >/dev/null
   ninja -C "$2" veldrim >/dev/null
 }
-# The earlier commit's files, as a work tree of its own that git does not have to know of.
-rm -rf "$work/base-src"
-mkdir -p "$work/base-src"
-git archive "$base" | tar -x -C "$work/base-src"
-build "$work/base-src" "$work/base"
+# The earlier commit's files, as a work tree of its own that git does not have to know of, and its
+# build, both named by the commit: the archive's files carry the commit's time, so a build folder
+# shared with a later commit would take its newer objects for up to date.
+commit=$(git rev-parse --short "$base")
+if [ ! -d "$work/$commit-src" ]; then
+  rm -rf "$work/$commit-src.part"
+  mkdir -p "$work/$commit-src.part"
+  git archive "$base" | tar -x -C "$work/$commit-src.part"
+  mv "$work/$commit-src.part" "$work/$commit-src"
+fi
+build "$work/$commit-src" "$work/$commit"
 build . "$work/this"
 
 # The CPU seconds of one run (user and system): unlike the time on the clock, they leave out
@@ -33,13 +39,13 @@ timed() {
 : >"$work/base.times"
 : >"$work/this.times"
 for ((i = 1; i <= runs; i++)); do
-  timed "$work/base/app/veldrim" >>"$work/base.times"
+  timed "$work/$commit/app/veldrim" >>"$work/base.times"
   timed "$work/this/app/veldrim" >>"$work/this.times"
 done
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 before=$(median "$work/base.times")
 after=$(median "$work/this.times")
-echo "commit $(git rev-parse --short "$base"): $(paste -sd' ' "$work/base.times") s"
+echo "commit $commit: $(paste -sd' ' "$work/base.times") s"
 echo "this tree:      $(paste -sd' ' "$work/this.times") s"
 awk -v b="$before" -v a="$after" -v n="$turns" 'BEGIN {
   printf "median %.3f s (%.0f ns a turn) against %.3f s (%.0f ns a turn): %.2fx as fast\n",
