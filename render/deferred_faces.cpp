@@ -5,24 +5,20 @@ namespace veldrim::render {
 void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
                                const physics::World& world, const runtime::BreakCheck& check) {
   const std::int16_t current = world.current;
-  // Read ahead of RedrawBall's first check only within the tables, where no read can fail.
-  const bool deferred =
-      enabled_ && current >= 1 && current <= physics::kBallCount && screen.IsOpen() &&
-      DrawsWithoutError(tables.prevX(current), tables.prevY(current), tables.prevRadius(current)) &&
-      DrawsWithoutError(world.curX, world.curY, world.curRadius);
-  if (!deferred) {
-    CatchUp(screen, tables.faces);
-    render::RedrawBall(screen, tables, world, check);
-    // Drawn as it went: nothing of this turn is owed.
-    noted_ += kFiguresPerTurn;
-    drawn_ = noted_;
+  if (!enabled_ || current < 1 || current > physics::kBallCount || !screen.IsOpen()) {
+    DrawNow(screen, tables, world, check);
     return;
   }
-  Turn& turn = turns_[static_cast<std::size_t>(noted_ / kFiguresPerTurn) % kTurnsKept];
-  turn.erase = {tables.prevX(current), tables.prevY(current), tables.prevRadius(current), 0};
-  turn.draw = {world.curX, world.curY, world.curRadius,
-               static_cast<std::uint8_t>(
-                   runtime::RoundSingleToInt(static_cast<Single>(world.balls(current).colour)))};
+  // Read ahead of RedrawBall's first check, within the tables, where no read can fail.
+  const Face erase{tables.prevX(current), tables.prevY(current), tables.prevRadius(current), 0};
+  const Face draw{world.curX, world.curY, world.curRadius,
+                  static_cast<std::uint8_t>(
+                      runtime::RoundSingleToInt(static_cast<Single>(world.balls(current).colour)))};
+  if (!DrawsWithoutError(erase.x, erase.y, erase.r) || !DrawsWithoutError(draw.x, draw.y, draw.r)) {
+    DrawNow(screen, tables, world, check);
+    return;
+  }
+  turns_[static_cast<std::size_t>(noted_ / kFiguresPerTurn) % kTurnsKept] = {erase, draw};
   // RedrawBall's checks: one first; for each face one before its figures and one after each; one
   // between the faces; one after each table it writes. Each is given the figures drawn by then.
   const std::int64_t start = noted_;
@@ -41,6 +37,15 @@ void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
   tables.prevY(current) = world.curY;
   check();
   tables.prevRadius(current) = world.curRadius;
+}
+
+void DeferredFaces::DrawNow(machine::Screen& screen, PrevTables& tables,
+                            const physics::World& world, const runtime::BreakCheck& check) {
+  CatchUp(screen, tables.faces);
+  render::RedrawBall(screen, tables, world, check);
+  // Drawn as it went: nothing of this turn is owed.
+  noted_ += kFiguresPerTurn;
+  drawn_ = noted_;
 }
 
 void DeferredFaces::CatchUp(machine::Screen& screen, FaceLayouts& faces) {

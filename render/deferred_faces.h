@@ -51,6 +51,9 @@ class DeferredFaces {
   static constexpr std::size_t kTurnsKept = 16;
   static_assert(kTurnsKept > physics::kBallCount);
 
+  // The turn drawn as RedrawBall draws it, on a caught-up screen.
+  void DrawNow(machine::Screen& screen, PrevTables& tables, const physics::World& world,
+               const runtime::BreakCheck& check);
   void DrawFigure(machine::Screen& screen, FaceLayouts& faces, std::int64_t figure) const;
 
   std::array<Turn, kTurnsKept> turns_{};
