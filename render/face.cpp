@@ -108,14 +108,16 @@ void CreatePrevTables(PrevTables& tables) {
 void DrawBallFigure(machine::Screen& screen, Single x, Single y, Single r, int colour,
                     std::size_t figure) {
   // Each derived value is formed at extended precision and rounded once as it is handed on, the
-  // eyes' row and radius before their column.
+  // eyes' row and radius before their column. Each eye's column is a store of its own, so that an
+  // overflow there names its own place.
   const Extended half = Extended{r} / 2;
   if (figure == 0) {
     DrawEllipse(screen, x, y, r, colour);
   } else if (figure < 3) {
     const Single eyeY = Store(Extended{y} - Extended{r} / kEyeRise);
     const Single eyeRadius = Store(Extended{r} / kThird);
-    const Single eyeX = Store(figure == 1 ? Extended{x} - half : Extended{x} + half);
+    const Single eyeX = figure == 1 ? Store(Extended{x} - half)  //
+                                    : Store(Extended{x} + half);
     DrawEllipse(screen, eyeX, eyeY, eyeRadius, colour);
   } else {
     DrawEllipse(screen, x, Store(Extended{y} + half), Store(half), colour, kMouthAspect);
