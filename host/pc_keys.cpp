@@ -346,7 +346,7 @@ std::optional<machine::Keystroke> KeystrokeFor(const PositionKeyInput& input,
   const bool shift = mod.shift;
   const bool ctrl = mod.ctrl;
   const bool leftAlt = mod.leftAlt;
-  const bool rightAlt = mod.rightAlt;
+  const bool rightAlt = mod.rightAlt || mod.modeSwitch;
   const bool alt = leftAlt || rightAlt;
   // On layouts with a third level the right Alt (AltGr) types characters other than the key's
   // own; where it types the key's own character it is a plain Alt.
@@ -393,6 +393,12 @@ std::optional<std::uint8_t> PcCharacterOf(char32_t character) {
     if (kUpperHalf[i] == character) return static_cast<std::uint8_t>(0x80 + i);
   }
   return std::nullopt;
+}
+
+std::vector<machine::KeyEvent> TranslateText(std::string_view text, bool ctrl, bool alt) {
+  std::vector<machine::KeyEvent> events;
+  AppendPresses(events, text, ctrl, alt);
+  return events;
 }
 
 std::vector<machine::KeyEvent> TranslatePositionKey(const PositionKeyInput& input) {

@@ -94,6 +94,9 @@ struct KeyModifiers {
   bool leftAlt = false;
   bool rightAlt = false;  // also AltGr (the layout's third level)
   bool numLock = false;   // the lock's state
+  // A third-level shift that is no Alt key (a mode switch): AltGr to the keystroke, but no Alt to
+  // the keyboard handler.
+  bool modeSwitch = false;
 };
 
 struct PositionKeyInput {
@@ -111,6 +114,9 @@ struct PositionKeyInput {
 // its release for the Pause key; then a press for each further character of the text (a composed
 // sequence).
 std::vector<machine::KeyEvent> TranslatePositionKey(const PositionKeyInput& input);
+
+// Presses for text that came with no key press of its own (an input method, a compose sequence).
+std::vector<machine::KeyEvent> TranslateText(std::string_view text, bool ctrl, bool alt);
 
 // A character in the PC's character set; nothing for one it lacks.
 std::optional<std::uint8_t> PcCharacterOf(char32_t character);

@@ -1,6 +1,7 @@
 #pragma once
-// Keystroke translation: what one SDL key event, with the text the user's layout typed for it,
-// gives the keyboard handler on the PC. Pure, so that it is tested without a window.
+// Keystroke translation for SDL's key events: the key table by position (host/pc_keys.h), reached
+// through SDL's scancodes, keycodes and modifier bits; and the window's own keys. Pure, so that it
+// is tested without a window.
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-// The key table by position (which the page uses) against the window's own SDL table: SDL's
-// scancodes are the positions' usages, so every key in every shift state, with every kind of text,
-// must type the same and reach the handler the same.
+// The window's SDL key events against the key table by position (which the page uses) that they
+// are translated through: SDL's scancodes are the positions' usages, so every key in every shift
+// state, with every kind of text, must type the same and reach the handler the same.
 
 #include <gtest/gtest.h>
 

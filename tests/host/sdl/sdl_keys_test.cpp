@@ -49,6 +49,8 @@ const PressCase kPresses[] = {
     {"alt letter", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, "x", machine::Keystroke{0, 0x2D}},
     {"right alt on a layout without AltGr", SDL_SCANCODE_X, SDLK_x, KMOD_RALT, "x",
      machine::Keystroke{0, 0x2D}},
+    {"a mode switch typing the key's own character: an Alt to the keystroke, not to the handler",
+     SDL_SCANCODE_X, SDLK_x, KMOD_MODE, "x", machine::Keystroke{0, 0x2D}},
     {"alt digit", SDL_SCANCODE_3, SDLK_3, KMOD_LALT, "3", machine::Keystroke{0, 0x7A}},
     {"up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, "", machine::Keystroke{0, 0x48}},
     {"down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, "", machine::Keystroke{0, 0x50}},
