@@ -19,24 +19,21 @@ void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
     return;
   }
   turns_[static_cast<std::size_t>(noted_ / kFiguresPerTurn) % kTurnsKept] = {erase, draw};
-  // RedrawBall's checks: one first; for each face one before its figures and one after each; one
-  // between the faces; one after each table it writes. Each is given the figures drawn by then.
-  const std::int64_t start = noted_;
+  // RedrawBall's checks: one first, then each face's, one between the faces, then the tables'.
   check();
-  for (std::int64_t face = 0; face < 2; ++face) {
-    if (face == 1) check();
+  NoteFace(check);
+  check();
+  NoteFace(check);
+  KeepPlace(tables, world, check);
+}
+
+void DeferredFaces::NoteFace(const runtime::BreakCheck& check) {
+  // As a face is drawn: a check before its figures and after each, which finds it drawn so far.
+  check();
+  for (std::size_t figure = 0; figure < kFigures; ++figure) {
+    ++noted_;
     check();
-    for (std::int64_t figure = 1; figure <= static_cast<std::int64_t>(kFigures); ++figure) {
-      noted_ = start + face * static_cast<std::int64_t>(kFigures) + figure;
-      check();
-    }
   }
-  check();
-  tables.prevX(current) = world.curX;
-  check();
-  tables.prevY(current) = world.curY;
-  check();
-  tables.prevRadius(current) = world.curRadius;
 }
 
 void DeferredFaces::DrawNow(machine::Screen& screen, PrevTables& tables,

@@ -51,6 +51,8 @@ class DeferredFaces {
   static constexpr std::size_t kTurnsKept = 16;
   static_assert(kTurnsKept > physics::kBallCount);
 
+  // A face's figures noted one by one, with the checks drawing them has.
+  void NoteFace(const runtime::BreakCheck& check);
   // The turn drawn as RedrawBall draws it, on a caught-up screen.
   void DrawNow(machine::Screen& screen, PrevTables& tables, const physics::World& world,
                const runtime::BreakCheck& check);

@@ -192,6 +192,11 @@ void RedrawBall(machine::Screen& screen, PrevTables& tables, const physics::Worl
   check();
   last = DrawFace(screen, tables.faces, world.curX, world.curY, world.curRadius,
                   static_cast<Single>(world.balls(current).colour), check);
+  KeepPlace(tables, world, check);
+}
+
+void KeepPlace(PrevTables& tables, const physics::World& world, const runtime::BreakCheck& check) {
+  const std::int16_t current = world.current;
   check();
   tables.prevX(current) = world.curX;
   check();

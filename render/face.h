@@ -64,5 +64,8 @@ LaidOutFace DrawFace(machine::Screen& screen, FaceLayouts& faces, Single x, Sing
 // The turn's drawing step: erases the current ball's last face and draws it at the captured place.
 void RedrawBall(machine::Screen& screen, PrevTables& tables, const physics::World& world,
                 const runtime::BreakCheck& check);
+// Its last part: the place the face was drawn at, kept for its erase, with a check before each
+// table.
+void KeepPlace(PrevTables& tables, const physics::World& world, const runtime::BreakCheck& check);
 
 }  // namespace veldrim::render
