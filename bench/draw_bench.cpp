@@ -107,15 +107,22 @@ void BM_RedrawBall(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawBall);
 
+// The deferred drawing of the moving balls on a screen that nothing looks at.
+struct UnseenBalls {
+  UnseenBalls() { deferred.Enable(); }
+  void Turn() { deferred.RedrawBall(*screen, *tables, balls.Step(), veldrim::testing::NoBreak()); }
+
+  std::unique_ptr<Screen> screen = OpenScreen();
+  std::unique_ptr<veldrim::render::PrevTables> tables = MakePrevTables();
+  veldrim::render::DeferredFaces deferred;
+  MovingBalls balls;
+};
+
 // The same step when nothing looks at the screen: noted, not drawn.
 void BM_DeferredRedrawBall(benchmark::State& state) {
-  auto screen = OpenScreen();
-  auto tables = MakePrevTables();
-  veldrim::render::DeferredFaces deferred;
-  deferred.Enable();
-  MovingBalls balls;
+  UnseenBalls unseen;
   for (auto _ : state) {
-    deferred.RedrawBall(*screen, *tables, balls.Step(), veldrim::testing::NoBreak());
+    unseen.Turn();
     benchmark::ClobberMemory();
   }
 }
@@ -124,18 +131,12 @@ BENCHMARK(BM_DeferredRedrawBall);
 // What a look at the screen costs after the given number of turns owed: under ten, those turns;
 // from ten, a clear and ten turns.
 void BM_CatchUp(benchmark::State& state) {
-  auto screen = OpenScreen();
-  auto tables = MakePrevTables();
-  veldrim::render::DeferredFaces deferred;
-  deferred.Enable();
-  MovingBalls balls;
+  UnseenBalls unseen;
   for (auto _ : state) {
     state.PauseTiming();
-    for (std::int64_t turn = 0; turn < state.range(0); ++turn) {
-      deferred.RedrawBall(*screen, *tables, balls.Step(), veldrim::testing::NoBreak());
-    }
+    for (std::int64_t turn = 0; turn < state.range(0); ++turn) unseen.Turn();
     state.ResumeTiming();
-    deferred.CatchUp(*screen, tables->faces);
+    unseen.deferred.CatchUp(*unseen.screen, unseen.tables->faces);
     benchmark::ClobberMemory();
   }
 }
