@@ -14,12 +14,11 @@
 #include <string_view>
 
 #include "app/option_number.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
+using veldrim::fuzz::Require;
 
 bool PlainDigits(std::string_view text, bool point) {
   if (!text.empty() && text[0] == '-') text.remove_prefix(1);

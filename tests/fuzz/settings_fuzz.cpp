@@ -14,12 +14,11 @@
 #include <string>
 
 #include "app/options.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
+using veldrim::fuzz::Require;
 
 const std::string& SettingsPath() {
   static const std::string path = [] {

@@ -12,17 +12,16 @@
 
 #include "app/break_policy.h"
 #include "machine/keyboard.h"
+#include "tests/fuzz/require.h"
 
 namespace {
+
+using veldrim::fuzz::Require;
 
 using veldrim::app::ActOnRequests;
 using veldrim::app::BreakAction;
 using veldrim::app::BreakFlags;
 using namespace veldrim::machine;
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 }  // namespace
 
