@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace veldrim::app {
 
@@ -26,10 +28,15 @@ bool IsPlainDecimal(std::string_view text, bool allowPoint) {
   return at == text.size();
 }
 
+// The shortest text that reads back as the same number. Not std::to_chars: the page's standard
+// library has no floating-point form of it.
 std::string NumberText(double value) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  return buffer;
 }
 
 }  // namespace
@@ -46,12 +53,11 @@ std::optional<std::int64_t> ParseWholeNumber(std::string_view text, std::int64_t
 
 std::optional<double> ParseDecimalNumber(std::string_view text, double low, double high) {
   if (!IsPlainDecimal(text, true)) return std::nullopt;
-  double value = 0;
-  const auto [end, fault] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (fault != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
+  // Plain decimal digits by now, which strtod reads correctly rounded as from_chars would; the
+  // page's standard library has no floating-point from_chars.
+  const std::string digits(text);
+  const double value = std::strtod(digits.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
   if (value < low || value > high) return std::nullopt;
   return value;
 }

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "app/option_number.h"
+#include "app/run_options.h"
 #include "capture/output_file.h"
 #include "host/report.h"
 
@@ -80,22 +82,22 @@ std::string SpeedHelp() {
          " unless told, --headless unpaced unless told";
 }
 
-// One reading of the command line, with the settings file at `settings` under it (none: the
-// command line alone). A fault leaves its reason in `failure`, for the caller to say.
-ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* settings,
-                        std::string& failure) {
-  ParsedOptions parsed;
-  Options& options = parsed.options;
-  CLI::App cli{
-      "veldrim: ten faces bounce over a 640x480 16-colour screen, collide elastically "
-      "and click on each collision. Any key ends the animation; in the closing dialogue "
-      "'?' shows the credit.",
-      "veldrim"};
-  cli.formatter(std::make_shared<PlainFormatter>());
-  // Stray arguments are gathered and named together, in the order given.
-  cli.allow_extras();
-  // ...but a settings file names only settings.
-  cli.allow_config_extras(CLI::config_extras_mode::error);
+// The options whose values are read after the parser is done: numbers by the one number reader,
+// which refuses in words, and the others by their own readers.
+struct OptionTexts {
+  std::string clock, turns, keys, speed, scale, scaling, display, audioBuffer;
+};
+
+constexpr const char* kSettingsHelp =
+    "The settings file: any option below as NAME = VALUE lines (e.g. scale = 2, fullscreen = "
+    "true, scaling = \"sharp\"), the command line winning over it; the window's scale, full "
+    "screen and scaling are written back to it as the program ends (default: "
+    "$XDG_CONFIG_HOME/veldrim/veldrim.conf, or ~/.config/veldrim/veldrim.conf)";
+
+// The options that pin a run down and the files it leaves, with the settings file at `settings`
+// under them (none: the command line alone).
+void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts,
+                       const std::string* settings) {
   cli.set_version_flag("--version", std::string("veldrim ") + VELDRIM_VERSION)->configurable(false);
   cli.get_help_ptr()->configurable(false);
   // A headless run is the reproducible one: the settings file never reaches it.
@@ -103,11 +105,6 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
                "Run without a window or sound device: a screen in memory, keys from --keys; the "
                "settings file is not read")
       ->configurable(false);
-  constexpr const char* kSettingsHelp =
-      "The settings file: any option below as NAME = VALUE lines (e.g. scale = 2, fullscreen = "
-      "true, scaling = \"sharp\"), the command line winning over it; the window's scale, full "
-      "screen and scaling are written back to it as the program ends (default: "
-      "$XDG_CONFIG_HOME/veldrim/veldrim.conf, or ~/.config/veldrim/veldrim.conf)";
   if (settings != nullptr) {
     // Required: the caller reads a file only when there is one, so one that cannot be read is
     // said.
@@ -117,20 +114,15 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
         ->type_name("FILE")
         ->configurable(false);
   }
-
-  std::string clockText;
-  cli.add_option("--clock", clockText,
+  cli.add_option("--clock", texts.clock,
                  "The time of day the scene is seeded from, HH:MM:SS.hh, instead of the local "
                  "time (00:00:00.00 gives the reference scene)")
       ->type_name("HH:MM:SS.hh");
-  // Numbers are taken as text and read by the one number reader, which refuses in words.
-  std::string turnsText;
-  auto* turnsOption = cli.add_option("--turns", turnsText,
-                                     "Press a key just before the key poll of turn N, so the "
-                                     "animation ends after turn N")
-                          ->type_name("N");
-  std::string keysText;
-  cli.add_option("--keys", keysText, KeysHelp())->type_name("LIST");
+  cli.add_option("--turns", texts.turns,
+                 "Press a key just before the key poll of turn N, so the animation ends after turn "
+                 "N")
+      ->type_name("N");
+  cli.add_option("--keys", texts.keys, KeysHelp())->type_name("LIST");
   cli.add_option("--screenshot", options.screenshotPath,
                  "As the program ends, write the screen as an indexed PNG")
       ->type_name("FILE.png");
@@ -138,49 +130,46 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
                  "As the program ends, write the turn count, the current ball, the clicks and "
                  "the ball table as text")
       ->type_name("FILE");
+  cli.add_option("--speed", texts.speed, SpeedHelp())->type_name("N|max");
+}
 
-  std::string speedText;
-  cli.add_option("--speed", speedText, SpeedHelp())->type_name("N|max");
-  std::string scaleText;
-  auto* scaleOption =
-      cli.add_option("--scale", scaleText,
-                     "Show each screen pixel as an NxN block, N from 1 to 16 (default: the largest "
-                     "whole factor whose window fits the desktop; a larger N is brought down to "
-                     "that, and a larger window can still be had by resizing it, where the window "
-                     "manager allows a window larger than the desktop); in full screen with "
-                     "--scaling integer, the largest factor allowed")
-          ->type_name("N");
+// What only the window has: its size, full screen, scaling, monitor and figures.
+void DeclareWindowOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
+  cli.add_option("--scale", texts.scale,
+                 "Show each screen pixel as an NxN block, N from 1 to 16 (default: the largest "
+                 "whole factor whose window fits the desktop; a larger N is brought down to that, "
+                 "and a larger window can still be had by resizing it, where the window manager "
+                 "allows a window larger than the desktop); in full screen with --scaling "
+                 "integer, the largest factor allowed")
+      ->type_name("N");
   cli.add_flag("--fullscreen", options.fullscreen,
                "Start in desktop full screen on the monitor (Alt+Enter or F11 switch between it "
                "and the window; --fullscreen=false starts in the window whatever the settings "
                "say)");
-  std::string scalingText;
-  auto* scalingOption =
-      cli.add_option("--scaling", scalingText,
-                     "integer: whole NxN blocks amid black bars (the default in a window); sharp: "
-                     "whole blocks, then smoothly up to fill the window or screen keeping the "
-                     "aspect, crisp without uneven pixel widths (the default in full screen, "
-                     "where whole factors alone often leave a small picture)")
-          ->type_name("integer|sharp");
-  std::string displayText;
-  auto* displayOption =
-      cli.add_option("--display", displayText,
-                     "The monitor for the window or full screen, counted from 0 (default 0)")
-          ->type_name("N");
+  cli.add_option("--scaling", texts.scaling,
+                 "integer: whole NxN blocks amid black bars (the default in a window); sharp: "
+                 "whole blocks, then smoothly up to fill the window or screen keeping the aspect, "
+                 "crisp without uneven pixel widths (the default in full screen, where whole "
+                 "factors alone often leave a small picture)")
+      ->type_name("integer|sharp");
+  cli.add_option("--display", texts.display,
+                 "The monitor for the window or full screen, counted from 0 (default 0)")
+      ->type_name("N");
   cli.add_flag("--stats", options.stats,
                "As the program ends, write the window's figures (frames shown, their rate, texture "
-               "uploads, the time to the first frame) to "
-               "standard error");
+               "uploads, the time to the first frame) to standard error");
+}
+
+// The speaker, the recording, the printer copy and the redirected streams.
+void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
   cli.add_option("--audio", options.audioPath,
                  "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
       ->type_name("FILE.wav");
   cli.add_flag("--mute", options.mute, "Keep the speaker's timing but play nothing");
-  std::string audioBufferText;
-  auto* audioBufferOption =
-      cli.add_option("--audio-buffer", audioBufferText,
-                     "The sound device's buffer in milliseconds, 1 to 100 (default 5): smaller "
-                     "starts each click sooner, larger rides out a busy machine")
-          ->type_name("MS");
+  cli.add_option("--audio-buffer", texts.audioBuffer,
+                 "The sound device's buffer in milliseconds, 1 to 100 (default 5): smaller starts "
+                 "each click sooner, larger rides out a busy machine")
+      ->type_name("MS");
   cli.add_option("--record", options.recordPath,
                  "Record the run as an animated GIF at 50 frames a second of emulated time (at "
                  "the --speed in force; the nominal speed when headless and unpaced)")
@@ -199,71 +188,72 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
                  "Take FILE (created, or emptied) as the program's redirected standard output: "
                  "the closing text and any error report go there as lines, not to the screen")
       ->type_name("FILE");
-  cli.footer(
-      "Keys in the window are those of the PC: Ctrl+Break (the Pause key; Ctrl+ScrollLock counts "
-      "as Ctrl+Break, for keyboards without one) breaks into the program, Ctrl+NumLock pauses it "
-      "until another key, Ctrl+PrtSc (or Ctrl+F12, which desktops leave alone) switches the "
-      "printer copy. Closing the window, SIGTERM or SIGHUP end the program at once, its files "
-      "written; SIGINT (Ctrl+C in the terminal) is a break; the same holds headless.\n\n"
-      "Standard streams: a headless run is the same whatever its standard input and output are "
-      "wired to (its keys come from --keys, its text goes to its screen) unless --redirect-input "
-      "or --redirect-output name files. In the window without them, a standard input or output "
-      "that is a file or a pipe is redirected: keys are read from it, text is written to it, and "
-      "the prompt after a break is left out.\n\n"
-      "Files: --state, --screenshot, --record and --audio are written beside their target and "
-      "put in its place only when whole, so an old file is kept or replaced by a complete one; a "
-      "device or FIFO is written in place. A file that cannot be written is said on standard "
-      "error and the exit code is 1; a bad path fails before the first turn.");
+}
 
-  // One line for any fault, whatever the parser's own message looked like.
-  auto fail = [&](std::string reason) {
-    for (char& c : reason) {
-      if (c == '\n') c = ' ';
-    }
-    failure = reason;
-    parsed.exitCode = 2;
-    return parsed;
-  };
+constexpr const char* kFooter =
+    "Keys in the window are those of the PC: Ctrl+Break (the Pause key; Ctrl+ScrollLock counts "
+    "as Ctrl+Break, for keyboards without one) breaks into the program, Ctrl+NumLock pauses it "
+    "until another key, Ctrl+PrtSc (or Ctrl+F12, which desktops leave alone) switches the "
+    "printer copy. Closing the window, SIGTERM or SIGHUP end the program at once, its files "
+    "written; SIGINT (Ctrl+C in the terminal) is a break; the same holds headless.\n\n"
+    "Standard streams: a headless run is the same whatever its standard input and output are "
+    "wired to (its keys come from --keys, its text goes to its screen) unless --redirect-input "
+    "or --redirect-output name files. In the window without them, a standard input or output "
+    "that is a file or a pipe is redirected: keys are read from it, text is written to it, and "
+    "the prompt after a break is left out.\n\n"
+    "Files: --state, --screenshot, --record and --audio are written beside their target and "
+    "put in its place only when whole, so an old file is kept or replaced by a complete one; a "
+    "device or FIFO is written in place. A file that cannot be written is said on standard "
+    "error and the exit code is 1; a bad path fails before the first turn.";
 
+// Runs the parser over argv. Help and version are written here and give their exit code; a
+// fault of the parser's gives 2 with its reason in `failure`.
+std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv,
+                             std::string& failure) {
   // Help wins over anything else on the line, however wrong the rest.
-  if (AsksForHelp(argc, argv)) {
-    parsed.exitCode = WriteHelpText(cli.help());
-    return parsed;
-  }
+  if (AsksForHelp(argc, argv)) return WriteHelpText(cli.help());
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    parsed.exitCode = WriteHelpText(cli.help());
-    return parsed;
+    return WriteHelpText(cli.help());
   } catch (const CLI::CallForVersion& version) {
-    parsed.exitCode = WriteHelpText(std::string(version.what()) + "\n");
-    return parsed;
+    return WriteHelpText(std::string(version.what()) + "\n");
   } catch (const CLI::ArgumentMismatch& error) {
     // The parser says "--turns: 1 required N missing" for an option left without its value.
     const std::string what = error.what();
     const std::size_t colon = what.find(':');
-    if (colon != std::string::npos && what.ends_with(" missing")) {
-      return fail(what.substr(0, colon) + " needs a value");
-    }
-    return fail(what);
+    failure = colon != std::string::npos && what.ends_with(" missing")
+                  ? what.substr(0, colon) + " needs a value"
+                  : what;
+    return 2;
   } catch (const CLI::ParseError& error) {
-    return fail(error.what());
+    failure = error.what();
+    return 2;
   }
+  // Stray arguments are gathered and named together, in the order given.
   if (const std::vector<std::string> extras = cli.remaining(); !extras.empty()) {
     std::string list;
     for (const std::string& extra : extras) list += (list.empty() ? "'" : ", '") + extra + "'";
-    return fail((extras.size() == 1 ? "unexpected argument " : "unexpected arguments ") + list);
+    failure = (extras.size() == 1 ? "unexpected argument " : "unexpected arguments ") + list;
+    return 2;
   }
+  return std::nullopt;
+}
+
+// The faults that lie between options: one that does not go with another, a file named twice or
+// not at all. False, with the first one in `fault`, when there is one.
+bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string& fault) {
   if (options.headless) {
     for (const std::string_view name : kWindowOptions) {
       if (cli.count(std::string(name)) > 0) {
-        return fail(std::string(name) + " is for the window and cannot go with --headless");
+        fault = std::string(name) + " is for the window and cannot go with --headless";
+        return false;
       }
     }
   } else if (cli.count("--audio") > 0) {
-    return fail("--audio needs --headless (the window plays its sound on the sound device)");
+    fault = "--audio needs --headless (the window plays its sound on the sound device)";
+    return false;
   }
-
   // Every file the run writes or reads: each must be named, and no file twice.
   const std::array<std::pair<std::string_view, const std::string*>, 7> files{{
       {"--state", &options.statePath},
@@ -277,57 +267,111 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto& [name, path] = files[i];
     if (cli.count(std::string(name)) == 0) continue;
-    if (path->empty()) return fail(std::string(name) + " needs a file name");
+    if (path->empty()) {
+      fault = std::string(name) + " needs a file name";
+      return false;
+    }
     for (std::size_t j = 0; j < i; ++j) {
       const auto& [otherName, otherPath] = files[j];
       if (cli.count(std::string(otherName)) > 0 && capture::IsSameFile(*path, *otherPath) &&
           !capture::IsSameFile(*path, "/dev/null")) {
-        return fail(std::string(otherName) + " and " + std::string(name) + " name the same file '" +
-                    *path + "'");
+        fault = std::string(otherName) + " and " + std::string(name) + " name the same file '" +
+                *path + "'";
+        return false;
       }
     }
   }
+  return true;
+}
 
-  if (cli.count("--clock") > 0) {
-    options.clock = machine::ParseTimeOfDay(clockText);
-    if (!options.clock) {
-      return fail("--clock must be a time of day HH:MM:SS.hh from 00:00:00.00 to 23:59:59.99");
-    }
+// Reads a whole number option into `value` when it was given; false, with the refusal, when it is
+// no number of the range.
+template <typename T>
+bool ReadWholeNumber(const CLI::App& cli, const char* name, const std::string& text,
+                     std::int64_t low, std::int64_t high, T& value, std::string& refusal) {
+  if (cli.count(name) == 0) return true;
+  const auto number = ParseWholeNumber(text, low, high);
+  if (!number) {
+    refusal = WholeNumberRule(name, low, high);
+    return false;
   }
-  if (cli.count("--speed") > 0) {
-    options.speed = ParseSpeed(speedText);
-    if (!options.speed) return fail(WholeNumberRule("--speed", 1, kMaxSpeed) + ", or max");
+  value = static_cast<T>(*number);
+  return true;
+}
+
+bool ReadScaling(const CLI::App& cli, const std::string& text, std::string& scaling,
+                 std::string& refusal) {
+  if (cli.count("--scaling") == 0) return true;
+  if (text != "integer" && text != "sharp") {
+    refusal = "--scaling must be integer or sharp";
+    return false;
   }
-  if (scalingOption->count() > 0) {
-    if (scalingText != "integer" && scalingText != "sharp") {
-      return fail("--scaling must be integer or sharp");
-    }
-    options.scaling = scalingText;
+  scaling = text;
+  return true;
+}
+
+bool ReadAudioBuffer(const CLI::App& cli, const std::string& text, double& ms,
+                     std::string& refusal) {
+  if (cli.count("--audio-buffer") == 0) return true;
+  const auto number = ParseDecimalNumber(text, kMinAudioBufferMs, kMaxAudioBufferMs);
+  if (!number) {
+    refusal = DecimalNumberRule("--audio-buffer", kMinAudioBufferMs, kMaxAudioBufferMs);
+    return false;
   }
-  if (scaleOption->count() > 0) {
-    const auto scale = ParseWholeNumber(scaleText, 1, kMaxScale);
-    if (!scale) return fail(WholeNumberRule("--scale", 1, kMaxScale));
-    options.scale = static_cast<int>(*scale);
+  ms = *number;
+  return true;
+}
+
+// Reads the options given as text into their values; false, with the first refusal, when one
+// means nothing.
+bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& options,
+                    std::string& refusal) {
+  const auto given = [&cli](const char* name) { return cli.count(name) > 0; };
+  if (given("--clock") && !ReadClock("--clock", texts.clock, options.clock, refusal)) return false;
+  if (given("--speed") && !ReadSpeed("--speed", texts.speed, options.speed, refusal)) return false;
+  if (!ReadScaling(cli, texts.scaling, options.scaling, refusal) ||
+      !ReadWholeNumber(cli, "--scale", texts.scale, 1, kMaxScale, options.scale, refusal) ||
+      !ReadWholeNumber(cli, "--display", texts.display, 0, kMaxDisplay, options.display, refusal) ||
+      !ReadAudioBuffer(cli, texts.audioBuffer, options.audioBufferMs, refusal)) {
+    return false;
   }
-  if (displayOption->count() > 0) {
-    const auto display = ParseWholeNumber(displayText, 0, kMaxDisplay);
-    if (!display) return fail(WholeNumberRule("--display", 0, kMaxDisplay));
-    options.display = static_cast<int>(*display);
+  if (given("--keys") && !ReadKeys("--keys", texts.keys, options.keys, refusal)) return false;
+  if (!ReadWholeNumber(cli, "--turns", texts.turns, 1, kMaxTurns, options.turns, refusal)) {
+    return false;
   }
-  if (audioBufferOption->count() > 0) {
-    const auto ms = ParseDecimalNumber(audioBufferText, kMinAudioBufferMs, kMaxAudioBufferMs);
-    if (!ms) return fail(DecimalNumberRule("--audio-buffer", kMinAudioBufferMs, kMaxAudioBufferMs));
-    options.audioBufferMs = *ms;
+  // The key of --turns goes after the script's items of earlier and equal turns.
+  if (options.turns) host::AddKeyAtTurn(options.keys, *options.turns, "space");
+  return true;
+}
+
+// One reading of the command line, with the settings file at `settings` under it (none: the
+// command line alone). A fault leaves its reason in `failure`, on one line, for the caller to say.
+ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* settings,
+                        std::string& failure) {
+  ParsedOptions parsed;
+  CLI::App cli{
+      "veldrim: ten faces bounce over a 640x480 16-colour screen, collide elastically "
+      "and click on each collision. Any key ends the animation; in the closing dialogue "
+      "'?' shows the credit.",
+      "veldrim"};
+  cli.formatter(std::make_shared<PlainFormatter>());
+  cli.allow_extras();
+  // ...but a settings file names only settings.
+  cli.allow_config_extras(CLI::config_extras_mode::error);
+  OptionTexts texts;
+  DeclareRunOptions(cli, parsed.options, texts, settings);
+  DeclareWindowOptions(cli, parsed.options, texts);
+  DeclareSoundAndFileOptions(cli, parsed.options, texts);
+  cli.footer(kFooter);
+
+  parsed.exitCode = RunParser(cli, argc, argv, failure);
+  if (!parsed.exitCode && (!CheckAcrossOptions(cli, parsed.options, failure) ||
+                           !ConvertOptions(cli, texts, parsed.options, failure))) {
+    parsed.exitCode = 2;
   }
-  std::string error;
-  if (cli.count("--keys") > 0 && !host::ParseKeyScript(keysText, options.keys, error)) {
-    return fail("--keys: " + error);
-  }
-  if (turnsOption->count() > 0) {
-    const auto turns = ParseWholeNumber(turnsText, 1, kMaxTurns);
-    if (!turns) return fail(WholeNumberRule("--turns", 1, kMaxTurns));
-    options.turns = *turns;
-    host::AddKeyAtTurn(options.keys, *turns, "space");
+  // One line for any fault, whatever the parser's own message looked like.
+  for (char& c : failure) {
+    if (c == '\n') c = ' ';
   }
   return parsed;
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "host/key_script.h"
+#include "host/keyboard/key_script.h"
 #include "host/turn_pacer.h"
 #include "machine/time_of_day.h"
 

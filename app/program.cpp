@@ -40,9 +40,7 @@ void Program::StartUp() {
   check_();
   render::CreatePrevTables(prev_);
   check_();
-  const machine::TimeOfDay time = machine_.ReadTimeOfDay();
-  world_.random.SeedRandom(
-      physics::ClockSeconds({time.hour, time.minute, time.second, time.hundredth}));
+  world_.random.SeedRandom(physics::ClockSeconds(machine_.ReadTimeOfDay()));
   check_();
   physics::BuildScene(world_, check_);
   if (afterScene_) afterScene_(world_);
@@ -55,7 +53,7 @@ void Program::StartUp() {
 }
 
 bool Program::RunTurn() {
-  ++turns_;
+  machine_.BeginTurn();
   check_();
   world_.current = AddInt16(world_.current, 1);
   check_();

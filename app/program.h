@@ -47,7 +47,7 @@ class Program {
   void SetAfterScene(std::function<void(physics::World&)> hook) { afterScene_ = std::move(hook); }
 
   const physics::World& world() const { return world_; }
-  std::int64_t turns() const { return turns_; }
+  std::int64_t turns() const { return machine_.turns(); }
   bool printerCopy() const { return printerCopy_; }
 
  private:
@@ -85,7 +85,6 @@ class Program {
   std::uint8_t textColour_ = 15;
   bool displayTouched_ = false;
   bool printerCopy_ = false;
-  std::int64_t turns_ = 0;
   std::function<void(physics::World&)> afterScene_;
 };
 

@@ -1,10 +1,5 @@
 #include "app/state_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
 #include "app/real_text.h"
 
 namespace veldrim::app {
@@ -24,16 +19,6 @@ std::string StateText(const Program& program) {
     text += " " + std::to_string(ball.colour) + "\n";
   }
   return text;
-}
-
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), &std::fclose);
-  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-      std::fflush(file.get()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace veldrim::app

@@ -29,8 +29,8 @@ void BM_RunTurn(benchmark::State& state) {
     veldrim::host::AddKeyAtTurn(script, turns, "space");
     const int null = open("/dev/null", O_RDWR);
     auto machine = std::make_unique<veldrim::host::HeadlessMachine>(
-        std::make_unique<veldrim::host::FdConsole>(null, null), script,
-        veldrim::machine::TimeOfDay{});
+        std::make_unique<veldrim::host::FdConsole>(null, null),
+        veldrim::host::RunSettings{veldrim::machine::TimeOfDay{}, script});
     if (state.range(1)) machine->AddObserver(&looking);
     veldrim::app::Program program(*machine);
     program.Run();

@@ -28,7 +28,10 @@ void MonotonicClock::SleepUntilNs(std::int64_t deadlineNs) {
 
 TurnPacer::TurnPacer(Pace pace, PacerClock& clock) : pace_(pace), clock_(&clock) {
   if (pace_.turnsPerSecond <= 0) pace_.unpaced = true;
-  if (!pace_.unpaced) {
+  if (pace_.unpaced) {
+    idle_ = clock_->UnpacedSliceNs() <= 0;
+    batchTurns_ = kUnpacedBatchTurns;
+  } else {
     const std::int64_t perBatch = std::int64_t{pace_.turnsPerSecond} * kBatchNs / kNsPerSecond;
     batchTurns_ = static_cast<int>(std::clamp<std::int64_t>(perBatch, 1, pace_.turnsPerSecond));
   }
@@ -37,6 +40,10 @@ TurnPacer::TurnPacer(Pace pace, PacerClock& clock) : pace_(pace), clock_(&clock)
 
 void TurnPacer::EndBatch() {
   turnsLeftInBatch_ = batchTurns_;
+  if (pace_.unpaced) {
+    EndSlice();
+    return;
+  }
   const std::int64_t now = clock_->NowNs();
   if (!started_) {
     // The batch just run counts as on time.
@@ -58,6 +65,17 @@ void TurnPacer::EndBatch() {
     // Too far behind: keep only the allowed lag to catch up on.
     baseNs_ = now - kMaxLagNs;
     turnsSinceBase_ = 0;
+  }
+}
+
+void TurnPacer::EndSlice() {
+  const std::int64_t now = clock_->NowNs();
+  if (!started_) {
+    started_ = true;
+    baseNs_ = now;
+  } else if (now - baseNs_ >= clock_->UnpacedSliceNs()) {
+    clock_->Yield();
+    baseNs_ = clock_->NowNs();
   }
 }
 

@@ -1,8 +1,5 @@
 #pragma once
-// Paces the program's turns to an emulated machine speed. Called once per turn, it reads the clock
-// only once in a batch of turns and sleeps to an absolute deadline, so the schedule does not drift
-// and a turn costs a counter decrement. A run that falls behind catches up by a bounded number of
-// turns and drops the rest, so the animation never races to make up for a stall.
+// Paces the program's turns to an emulated machine speed, on a clock that the backend supplies.
 
 #include <cstdint>
 #include <optional>
@@ -20,13 +17,20 @@ struct Pace {
   static Pace Max() { return Pace{0, true}; }
 };
 
-// The time source the pacer reads and sleeps on; tests give it a fake.
+// The time source the pacer reads and waits on: the operating system's clock, the page's
+// animation frames, or a test's fake.
 class PacerClock {
  public:
   virtual ~PacerClock() = default;
   virtual std::int64_t NowNs() = 0;
-  // Sleeps until the clock reads at least deadlineNs.
+  // Waits until the clock reads at least deadlineNs.
   virtual void SleepUntilNs(std::int64_t deadlineNs) = 0;
+  // How long an unpaced run may go on before it lets the backend have its turn; 0 for never. A
+  // page must get its thread back now and then to present and take keys; a thread of its own
+  // need not.
+  virtual std::int64_t UnpacedSliceNs() const { return 0; }
+  // Lets the backend have its turn, as briefly as it can: once a slice of an unpaced run.
+  virtual void Yield() {}
 };
 
 // CLOCK_MONOTONIC, slept on with absolute-deadline clock_nanosleep.
@@ -36,6 +40,10 @@ class MonotonicClock final : public PacerClock {
   void SleepUntilNs(std::int64_t deadlineNs) override;
 };
 
+// Called once per turn, the pacer reads the clock only once in a batch of turns and sleeps to an
+// absolute deadline, so the schedule does not drift and a turn costs a counter decrement. A run
+// that falls behind catches up by a bounded number of turns and drops the rest, so the animation
+// never races to make up for a stall.
 class TurnPacer final : public machine::TurnHook {
  public:
   // Each batch spans about this long: short enough that a key is seen well within a display frame,
@@ -44,16 +52,19 @@ class TurnPacer final : public machine::TurnHook {
   // The most a late run may be behind its schedule: about three display frames. Anything beyond is
   // dropped.
   static constexpr std::int64_t kMaxLagNs = 50'000'000;
+  // Unpaced, the clock is read once in this many turns to see whether a slice is over: a turn takes
+  // well under a microsecond.
+  static constexpr int kUnpacedBatchTurns = 256;
 
   TurnPacer(Pace pace, PacerClock& clock);
 
   // Call once per turn.
   void Turn() {
-    if (pace_.unpaced) return;
+    if (idle_) return;
     if (--turnsLeftInBatch_ > 0) return;
     EndBatch();
   }
-  void BeforeKeyPoll(machine::KeyboardState&) override { Turn(); }
+  void BeforeKeyPoll(std::int64_t, machine::KeyboardState&) override { Turn(); }
   // Starts the schedule afresh at the next turn, e.g. after the program waited for the user.
   void Restart() { started_ = false; }
 
@@ -61,14 +72,17 @@ class TurnPacer final : public machine::TurnHook {
 
  private:
   void EndBatch();
+  void EndSlice();
 
   Pace pace_;
   PacerClock* clock_;
+  bool idle_ = false;  // unpaced, on a clock that needs no slices: nothing to do at all
   int batchTurns_ = 1;
   int turnsLeftInBatch_ = 1;
   bool started_ = false;
   // The schedule: turn number baseTurn_ + n is due at baseNs_ + n * 1e9 / turnsPerSecond. The base
-  // moves a whole second at a time, so the arithmetic stays exact and small.
+  // moves a whole second at a time, so the arithmetic stays exact and small. Unpaced, baseNs_ is
+  // the start of the slice.
   std::int64_t baseNs_ = 0;
   std::int64_t turnsSinceBase_ = 0;
 };

@@ -23,7 +23,6 @@ std::optional<Keystroke> Machine::PollKeystroke() {
 
 void Machine::RunTurnWork() {
   RunHook(TurnStage::Pace);
-  ++turns_;
   for (TurnObserver* observer : observers_) {
     if (observer) observer->OnTurn(turns_, screen_);
   }

@@ -41,6 +41,11 @@ class Machine {
   void RestoreStartScreen();
   const Picture& finalPicture() const { return *finalPicture_; }
 
+  // The program begins a turn; the turns are counted from 1.
+  void BeginTurn() { ++turns_; }
+  // The turns begun so far.
+  std::int64_t turns() const { return turns_; }
+
   // A keystroke from the buffer, without waiting. Called once in every turn, for the key poll: it
   // first does the turn's work, in this order and for every backend alike: the pace, the turn
   // observers, the scripted keys due, the clock.
@@ -78,7 +83,9 @@ class Machine {
 
  private:
   void RunHook(TurnStage stage) {
-    if (TurnHook* hook = hooks_[static_cast<std::size_t>(stage)]) hook->BeforeKeyPoll(keyboard_);
+    if (TurnHook* hook = hooks_[static_cast<std::size_t>(stage)]) {
+      hook->BeforeKeyPoll(turns_, keyboard_);
+    }
   }
 
   Screen screen_;

@@ -1,6 +1,7 @@
 #include "machine/time_of_day.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace veldrim::machine {
 
@@ -19,6 +20,13 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
   }
   if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return std::nullopt;
   return TimeOfDay{fields[0], fields[1], fields[2], fields[3]};
+}
+
+std::string FormatTimeOfDay(const TimeOfDay& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hour, time.minute, time.second,
+                time.hundredth);
+  return text;
 }
 
 }  // namespace veldrim::machine

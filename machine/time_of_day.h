@@ -2,6 +2,7 @@
 // The time of day, as the PC's clock service gives it.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace veldrim::machine {
@@ -15,5 +16,7 @@ struct TimeOfDay {
 
 // "HH:MM:SS.hh", each field in range; nothing otherwise.
 std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text);
+// The time as "HH:MM:SS.hh", the form ParseTimeOfDay reads.
+std::string FormatTimeOfDay(const TimeOfDay& time);
 
 }  // namespace veldrim::machine

@@ -1,15 +1,19 @@
 #pragma once
+// A stage of the work that every turn's key poll does before it takes the keystroke.
+
+#include <cstdint>
 
 #include "machine/keyboard.h"
 
 namespace veldrim::machine {
 
-// Work that a backend hands to the machine for every turn: it runs in the turn's key poll, just
+// Work that a backend hands to the machine for every turn. It runs in the turn's key poll, just
 // before the keystroke is taken, on the program's thread.
 class TurnHook {
  public:
   virtual ~TurnHook() = default;
-  virtual void BeforeKeyPoll(KeyboardState& keyboard) = 0;
+  // `turn` counts the turns from 1.
+  virtual void BeforeKeyPoll(std::int64_t turn, KeyboardState& keyboard) = 0;
 };
 
 // The order of a key poll's work. The turn observers run between Pace and Keys, so that they see

@@ -8,7 +8,7 @@ using runtime::AddInt16;
 using runtime::Extended;
 using runtime::Store;
 
-runtime::Single ClockSeconds(const TimeOfDayFields& time) {
+runtime::Single ClockSeconds(const machine::TimeOfDay& time) {
   const long hundredths =
       ((time.hour * 60L + time.minute) * 60L + time.second) * 100L + time.hundredth;
   return Store(static_cast<Extended>(hundredths) / 100);

@@ -1,16 +1,15 @@
 #pragma once
+// The starting scene: the ball table as created, the seed's time of day, and the balls' sizes,
+// colours, directions and places.
 
+#include "machine/time_of_day.h"
 #include "physics/world.h"
 #include "runtime/break_check.h"
 
 namespace veldrim::physics {
 
-struct TimeOfDayFields {
-  int hour, minute, second, hundredth;
-};
-
 // Seconds since midnight, rounded to single: from hours, minutes, seconds and hundredths.
-runtime::Single ClockSeconds(const TimeOfDayFields& time);
+runtime::Single ClockSeconds(const machine::TimeOfDay& time);
 
 // Sets kBallCount's balls to zero: the table as created at start-up.
 void CreateBallTable(World& world);

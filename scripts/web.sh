@@ -59,8 +59,8 @@ icons=$(mktemp -d)
 trap 'rm -rf "$icons"' EXIT
 build/icon/tools/veldrim_make_icon "$icons"
 cp "$icons/64x64/veldrim.png" "$out/icon.png"
-cp host/web/page/index.html host/web/page/page.js build/web/host/web/veldrim.js \
-  build/web/host/web/veldrim.wasm "$out/"
+cp host/web/page/index.html host/web/page/page.js build/web/app/veldrim.js \
+  build/web/app/veldrim.wasm "$out/"
 
 if [ "$serve" = 1 ]; then
   echo "veldrim: serving the page at http://127.0.0.1:$port/ (Ctrl+C stops)"

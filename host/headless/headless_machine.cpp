@@ -2,20 +2,11 @@
 
 #include <utility>
 
-#include "host/local_clock.h"
-
 namespace veldrim::host {
 
-HeadlessMachine::HeadlessMachine(std::unique_ptr<machine::Console> console, KeyScript script,
-                                 std::optional<machine::TimeOfDay> clock,
-                                 HeadlessSpeaker::Settings sound, Pace pace)
-    : Machine(std::move(console)),
-      keys_(std::move(script)),
-      clock_(clock),
-      speaker_(std::move(sound)),
-      pacer_(pace, pacerClock_) {
-  SetTurnHook(machine::TurnStage::Pace, &pacer_);
-  SetTurnHook(machine::TurnStage::Keys, &keys_);
+HeadlessMachine::HeadlessMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
+                                 HeadlessSpeaker::Settings sound)
+    : HostMachine(std::move(console), std::move(settings)), speaker_(std::move(sound)) {
   // Time is virtual: every turn costs one turn at the nominal speed.
   SetTurnHook(machine::TurnStage::Clock, &speaker_);
   // Nothing presents this screen: a recording and the final picture copy it whole.
@@ -28,24 +19,6 @@ bool HeadlessMachine::EnterGraphicsMode() {
   screen().MarkChanged();
   text().Reset();
   return true;
-}
-
-std::optional<machine::Keystroke> HeadlessMachine::WaitKeystroke() {
-  for (;;) {
-    if (auto keystroke = keyboard().buffer.Take()) return keystroke;
-    if (!keys_.DeliverNext(keyboard())) return std::nullopt;
-  }
-}
-
-void HeadlessMachine::WaitForRequest() {
-  while (keyboard().requests.load(std::memory_order_acquire) == 0) {
-    if (!keys_.DeliverNext(keyboard())) keyboard().Request(machine::kQuitRequest);
-  }
-  pacer_.Restart();
-}
-
-machine::TimeOfDay HeadlessMachine::ReadTimeOfDay() {
-  return clock_ ? *clock_ : ReadLocalTimeOfDay();
 }
 
 }  // namespace veldrim::host

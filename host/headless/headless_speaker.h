@@ -36,7 +36,7 @@ class HeadlessSpeaker final : public machine::Speaker, public machine::TurnHook 
 
   // One turn of the program has passed; the machine calls this once a turn.
   void AdvanceTurn();
-  void BeforeKeyPoll(machine::KeyboardState&) override { AdvanceTurn(); }
+  void BeforeKeyPoll(std::int64_t, machine::KeyboardState&) override { AdvanceTurn(); }
 
   std::int64_t nowCounts() const { return nowCounts_; }
   // Tones (clicks) that began to sound.

@@ -1,6 +1,6 @@
 #include "host/sdl/sdl_keys.h"
 
-#include "host/pc_keys.h"
+#include "host/keyboard/pc_keys.h"
 
 namespace veldrim::host {
 
@@ -29,10 +29,6 @@ bool IsWindowKey(SDL_Scancode scancode, std::uint16_t modifiers) {
     return alt && !ctrl && !shift;
   }
   return false;
-}
-
-std::optional<std::uint8_t> PcCharacter(char32_t character) {
-  return PcCharacterOf(character);
 }
 
 std::vector<machine::KeyEvent> TranslateKey(const SdlKeyInput& input) {

@@ -34,7 +34,4 @@ std::vector<machine::KeyEvent> TranslateText(std::string_view text, std::uint16_
 // full screen, as they do in other programs that show an old machine.
 bool IsWindowKey(SDL_Scancode scancode, std::uint16_t modifiers);
 
-// A character in the PC's character set; nothing for one it lacks.
-std::optional<std::uint8_t> PcCharacter(char32_t character);
-
 }  // namespace veldrim::host

@@ -1,16 +1,13 @@
 #include "host/sdl/sdl_machine.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <thread>
 #include <utility>
 
-#include "host/local_clock.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_x_errors.h"
-#include "host/signal_watch.h"
 
 namespace veldrim::host {
 
@@ -29,19 +26,12 @@ constexpr int kCallLookMs = 4;
 
 }  // namespace
 
-SdlMachine::SdlMachine(std::unique_ptr<machine::Console> console, KeyScript script,
-                       std::optional<machine::TimeOfDay> clock, WindowOptions window, Pace pace,
-                       std::unique_ptr<machine::Speaker> speaker)
-    : Machine(std::move(console)),
+SdlMachine::SdlMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
+                       WindowOptions window, std::unique_ptr<machine::Speaker> speaker)
+    : HostMachine(std::move(console), std::move(settings)),
       stats_(window.stats),
-      clock_(clock),
-      keys_(std::move(script)),
-      pacer_(pace, pacerClock_),
       speaker_(speaker ? std::move(speaker) : std::make_unique<QuietSpeaker>()),
-      window_(window, screen()) {
-  SetTurnHook(machine::TurnStage::Pace, &pacer_);
-  SetTurnHook(machine::TurnStage::Keys, &keys_);
-}
+      window_(window, screen()) {}
 
 SdlMachine::~SdlMachine() {
   CloseWindow();
@@ -51,14 +41,6 @@ int SdlMachine::Run(const std::function<int()>& program) {
   // A lost X server ends the program as closing the window does.
   SetXServerLostHandler([](void* machine) { static_cast<SdlMachine*>(machine)->RequestQuit(); },
                         this);
-  const SignalWatch signals([this](int signal) {
-    if (signal == SIGINT) {
-      keyboard().Request(machine::kBreakRequest);
-      NotifyKeyEvent();
-    } else {
-      RequestQuit();
-    }
-  });
   int exitCode = 0;
   std::thread programThread([&] {
     exitCode = program();
@@ -92,41 +74,28 @@ void SdlMachine::RestoreDisplay() {
   CallHardware(Call::Close);
 }
 
-std::optional<machine::Keystroke> SdlMachine::WaitKeystroke() {
-  for (;;) {
-    if (auto keystroke = keyboard().buffer.Take()) return keystroke;
-    if (quit_.load(std::memory_order_acquire)) return std::nullopt;
-    if (keys_.DeliverNext(keyboard())) continue;
-    if (!windowOpen_.load(std::memory_order_acquire)) {
-      // No window: the key comes from the terminal that started the program.
-      const auto byte = terminal_.ReadKey();
-      if (!byte) return std::nullopt;
-      return machine::Keystroke{*byte, 0};
-    }
-    WaitForKeyEvent(
-        [this] { return !keyboard().buffer.IsEmpty() || quit_.load(std::memory_order_acquire); });
+bool SdlMachine::WaitForKeyEvent(KeyWait wait) {
+  if (!windowOpen_.load(std::memory_order_acquire)) {
+    // Paused with no window, nothing can resume the program.
+    if (wait == KeyWait::Request) return false;
+    // The key comes from the terminal that started the program.
+    const auto byte = terminal_.ReadKey();
+    if (!byte) return false;
+    keyboard().buffer.Push(machine::Keystroke{*byte, 0});
+    return true;
   }
+  std::unique_lock lock(mutex_);
+  keyEvent_.wait(lock, [this, wait] {
+    if (IsQuitting()) return true;
+    if (wait == KeyWait::Keystroke) return !keyboard().buffer.IsEmpty();
+    return keyboard().requests.load(std::memory_order_acquire) != 0;
+  });
+  return true;
 }
 
-void SdlMachine::WaitForRequest() {
-  for (;;) {
-    if (keyboard().requests.load(std::memory_order_acquire) != 0) break;
-    if (quit_.load(std::memory_order_acquire) || !windowOpen_.load(std::memory_order_acquire)) {
-      keyboard().Request(machine::kQuitRequest);
-      break;
-    }
-    if (keys_.DeliverNext(keyboard())) continue;
-    WaitForKeyEvent([this] {
-      return keyboard().requests.load(std::memory_order_acquire) != 0 ||
-             quit_.load(std::memory_order_acquire);
-    });
-  }
-  // The time spent paused is not owed to the schedule.
-  pacer_.Restart();
-}
-
-machine::TimeOfDay SdlMachine::ReadTimeOfDay() {
-  return clock_ ? *clock_ : ReadLocalTimeOfDay();
+void SdlMachine::WakeKeyWait() {
+  if (IsQuitting()) terminal_.Interrupt();
+  NotifyKeyEvent();
 }
 
 bool SdlMachine::CallHardware(Call call) {
@@ -139,21 +108,7 @@ bool SdlMachine::CallHardware(Call call) {
   return callResult_;
 }
 
-void SdlMachine::WaitForKeyEvent(const std::function<bool()>& ready) {
-  std::unique_lock lock(mutex_);
-  keyEvent_.wait(lock, ready);
-}
-
 // --- Any thread ---
-
-void SdlMachine::RequestQuit() {
-  quit_.store(true, std::memory_order_release);
-  keyboard().Request(machine::kQuitRequest);
-  terminal_.Interrupt();
-  // A key read that waits on a redirected input must not hold the end up.
-  console().Interrupt();
-  NotifyKeyEvent();
-}
 
 void SdlMachine::NotifyKeyEvent() {
   // Taking the lock orders this after any waiter's check of its condition.

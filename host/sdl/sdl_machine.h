@@ -16,12 +16,9 @@
 #include <set>
 #include <vector>
 
-#include "host/key_script.h"
-#include "host/key_script_feeder.h"
+#include "host/host_machine.h"
 #include "host/sdl/sdl_window.h"
 #include "host/starting_terminal.h"
-#include "host/turn_pacer.h"
-#include "machine/machine.h"
 
 // SDL stays out of the core, which includes this header.
 struct SDL_KeyboardEvent;
@@ -29,11 +26,10 @@ union SDL_Event;
 
 namespace veldrim::host {
 
-class SdlMachine final : public machine::Machine {
+class SdlMachine final : public HostMachine {
  public:
   // Without a speaker of its own the machine is silent.
-  SdlMachine(std::unique_ptr<machine::Console> console, KeyScript script,
-             std::optional<machine::TimeOfDay> clock, WindowOptions window, Pace pace,
+  SdlMachine(std::unique_ptr<machine::Console> console, RunSettings settings, WindowOptions window,
              std::unique_ptr<machine::Speaker> speaker = nullptr);
   ~SdlMachine() override;
 
@@ -45,12 +41,12 @@ class SdlMachine final : public machine::Machine {
   // How the window was left, once the run is over; nothing when it never opened.
   const std::optional<WindowState>& windowState() const { return window_.lastState(); }
   bool EnterGraphicsMode() override;
-  std::optional<machine::Keystroke> WaitKeystroke() override;
-  void WaitForRequest() override;
-  machine::TimeOfDay ReadTimeOfDay() override;
 
  protected:
   void RestoreDisplay() override;
+  // A key event of the window; without a window, a key of the terminal that started the program.
+  bool WaitForKeyEvent(KeyWait wait) override;
+  void WakeKeyWait() override;
 
  private:
   enum class Call : std::uint8_t { None, Open, Close };
@@ -58,7 +54,6 @@ class SdlMachine final : public machine::Machine {
 
   // The program's side.
   bool CallHardware(Call call);
-  void WaitForKeyEvent(const std::function<bool()>& ready);
 
   // The hardware's side, on the main thread.
   void Serve();
@@ -70,14 +65,9 @@ class SdlMachine final : public machine::Machine {
   void HandleKeyEvents(const std::vector<machine::KeyEvent>& events);
 
   // Any thread.
-  void RequestQuit();
   void NotifyKeyEvent();
 
   bool stats_;
-  std::optional<machine::TimeOfDay> clock_;
-  KeyScriptFeeder keys_;
-  MonotonicClock pacerClock_;
-  TurnPacer pacer_;
   StartingTerminal terminal_;
   std::unique_ptr<machine::Speaker> speaker_;
 
@@ -91,7 +81,6 @@ class SdlMachine final : public machine::Machine {
   bool callAnswered_ = false;
   bool programEnded_ = false;
   std::atomic<bool> windowOpen_{false};
-  std::atomic<bool> quit_{false};
 
   // The hardware's own state.
   SdlWindow window_;

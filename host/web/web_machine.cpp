@@ -1,10 +1,9 @@
 #include "host/web/web_machine.h"
 
 #include <array>
-#include <cstdio>
+#include <memory>
 #include <utility>
 
-#include "host/local_clock.h"
 #include "host/web/browser.h"
 #include "machine/palette.h"
 
@@ -22,8 +21,22 @@ class PageConsole final : public machine::Console {
   void Write(std::string_view text) override { browser::WriteConsole(text); }
 };
 
-// Unpaced, the clock is read once in this many turns: a turn takes well under a microsecond.
-constexpr int kUnpacedTurnsPerCheck = 256;
+// The page's time: the browser's monotonic clock, waited on by animation frames, so that the turns
+// due by a frame run once it has been shown.
+class FrameClock final : public PacerClock {
+ public:
+  // Unpaced, a slice of work lasts about this long: the page still shows every frame.
+  static constexpr std::int64_t kSliceNs = 8'000'000;
+
+  std::int64_t NowNs() override { return static_cast<std::int64_t>(browser::NowMs() * 1e6); }
+  void SleepUntilNs(std::int64_t deadlineNs) override {
+    do {
+      browser::WaitForFrame();
+    } while (NowNs() < deadlineNs);
+  }
+  std::int64_t UnpacedSliceNs() const override { return kSliceNs; }
+  void Yield() override { browser::Yield(); }
+};
 
 // A palette entry as the canvas takes a pixel: the bytes R, G, B and A in memory order.
 constexpr std::array<std::uint32_t, 16> kCanvasPalette = [] {
@@ -38,58 +51,18 @@ constexpr std::array<std::uint32_t, 16> kCanvasPalette = [] {
 
 }  // namespace
 
-WebPacer::WebPacer(Pace pace) : pace_(pace) {
-  if (pace_.turnsPerSecond <= 0) pace_.unpaced = true;
-}
-
-void WebPacer::BeforeKeyPoll(machine::KeyboardState&) {
-  if (--turnsToCheck_ > 0) return;
-  const double now = browser::NowMs();
-  if (pace_.unpaced) {
-    turnsToCheck_ = kUnpacedTurnsPerCheck;
-    if (!started_) {
-      started_ = true;
-      baseMs_ = now;
-    } else if (now - baseMs_ >= kSliceMs) {
-      browser::Yield();
-      baseMs_ = browser::NowMs();
-    }
-    return;
-  }
-  turnsToCheck_ = 1;
-  if (!started_) {
-    // This turn counts as on time.
-    started_ = true;
-    baseMs_ = now;
-    turnsSinceBase_ = 0;
-    return;
-  }
-  ++turnsSinceBase_;
-  const double dueMs = baseMs_ + turnsSinceBase_ * 1000.0 / pace_.turnsPerSecond;
-  if (now < dueMs) {
-    // Ahead: the turns due by the next frame follow once it is shown.
-    browser::WaitForFrame();
-  } else if (now - dueMs > kMaxLagMs) {
-    baseMs_ = now - kMaxLagMs;
-    turnsSinceBase_ = 0;
-  }
-}
-
-WebMachine::WebMachine(KeyScript script, std::optional<machine::TimeOfDay> clock, Pace pace)
-    : Machine(std::make_unique<PageConsole>()),
-      keys_(std::move(script)),
-      clock_(clock),
-      pacer_(pace),
-      rgba_(machine::kScreenPixels, kCanvasPalette[0]) {
-  SetTurnHook(machine::TurnStage::Pace, &pacer_);
-  SetTurnHook(machine::TurnStage::Keys, &keys_);
-}
+WebMachine::WebMachine(RunSettings settings)
+    : HostMachine(std::make_unique<PageConsole>(), std::move(settings),
+                  std::make_unique<FrameClock>()),
+      rgba_(machine::kScreenPixels, kCanvasPalette[0]) {}
 
 bool WebMachine::EnterGraphicsMode() {
   screen().Fill(0);
   text().Reset();
   screen().MarkChanged();
   screen().SetOpen(true);
+  // The scene is built by now: the page links to the run by the clock it was seeded with.
+  if (const auto& clock = seededClock()) browser::TellClock(machine::FormatTimeOfDay(*clock));
   browser::ShowScreen(true);
   phase_ = WebPhase::Running;
   return true;
@@ -99,36 +72,11 @@ void WebMachine::RestoreDisplay() {
   browser::ShowScreen(false);
 }
 
-std::optional<machine::Keystroke> WebMachine::WaitKeystroke() {
-  for (;;) {
-    if (auto keystroke = keyboard().buffer.Take()) {
-      phase_ = WebPhase::Running;
-      return keystroke;
-    }
-    if (keys_.DeliverNext(keyboard())) continue;
-    phase_ = WebPhase::WaitingForKey;
-    browser::WaitForKeyEvent();
-  }
-}
-
-void WebMachine::WaitForRequest() {
-  while (keyboard().requests.load(std::memory_order_acquire) == 0) {
-    if (keys_.DeliverNext(keyboard())) continue;
-    phase_ = WebPhase::Paused;
-    browser::WaitForKeyEvent();
-  }
+bool WebMachine::WaitForKeyEvent(KeyWait wait) {
+  phase_ = wait == KeyWait::Keystroke ? WebPhase::WaitingForKey : WebPhase::Paused;
+  browser::WaitForKeyEvent();
   phase_ = WebPhase::Running;
-  // The time spent paused is not owed to the schedule.
-  pacer_.Restart();
-}
-
-machine::TimeOfDay WebMachine::ReadTimeOfDay() {
-  const machine::TimeOfDay time = clock_ ? *clock_ : ReadLocalTimeOfDay();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hour, time.minute, time.second,
-                time.hundredth);
-  browser::TellClock(text);
-  return time;
+  return true;
 }
 
 void WebMachine::HandleKey(const PositionKeyInput& input) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/key_script.h"
+#include "host/keyboard/key_script.h"
 #include "tests/fuzz/require.h"
 
 using veldrim::fuzz::Require;

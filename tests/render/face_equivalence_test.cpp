@@ -210,7 +210,7 @@ class DeferredSideBySide {
 using TurnDrawing = std::function<void(const physics::World& world, int turn)>;
 
 // Turns of the ball table's own run from a clock, the balls meeting as they do.
-void RunBallTable(const physics::TimeOfDayFields& clock, int turns, const TurnDrawing& draw) {
+void RunBallTable(const machine::TimeOfDay& clock, int turns, const TurnDrawing& draw) {
   auto world = std::make_unique<physics::World>();
   physics::CreateBallTable(*world);
   world->random.SeedRandom(physics::ClockSeconds(clock));
@@ -258,7 +258,7 @@ void RunAcrossEdges(const float (&radii)[physics::kBallCount], int turns, unsign
   }
 }
 
-const physics::TimeOfDayFields kClocks[] = {
+const machine::TimeOfDay kClocks[] = {
     {0, 0, 0, 0}, {7, 30, 15, 50}, {12, 34, 56, 78}, {23, 59, 59, 99}};
 // The table's sizes, and sizes whose derived radii round on a tie.
 const float kEdgeRadii[] = {5, 7.5f, 9, 12, 15, 18.75f, 20, 22.5f, 24, 25};

@@ -67,8 +67,9 @@ struct HeadlessRun {
     host::KeyScript script;
     std::string error;
     if (!host::ParseKeyScript(keys, script, error)) ADD_FAILURE() << error;
-    machine = std::make_unique<host::HeadlessMachine>(std::make_unique<host::FdConsole>(in, out),
-                                                      script, machine::TimeOfDay{});
+    machine = std::make_unique<host::HeadlessMachine>(
+        std::make_unique<host::FdConsole>(in, out),
+        host::RunSettings{machine::TimeOfDay{}, std::move(script)});
     if (watched) machine->AddObserver(&looking);
     program = std::make_unique<app::Program>(*machine, printer);
     if (afterScene) program->SetAfterScene(afterScene);

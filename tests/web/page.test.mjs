@@ -155,7 +155,9 @@ test('after a click the speaker plays through the page\'s audio, clicks and all'
 test('an address that asks for no possible run says why', async () => {
   const page = await open('?clock=25:00:00.00');
   await waitFor(page, () => document.getElementById('note').textContent.includes('clock'));
-  assert.match(await page.textContent('#note'), /clock: '25:00:00\.00' is not a time HH:MM:SS\.hh/);
+  // The same refusal as the command line's for --clock.
+  assert.match(await page.textContent('#note'),
+    /clock must be a time of day HH:MM:SS\.hh from 00:00:00\.00 to 23:59:59\.99/);
   await page.close();
 });
 

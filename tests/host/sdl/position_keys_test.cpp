@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/pc_keys.h"
+#include "host/keyboard/pc_keys.h"
 #include "host/sdl/sdl_keys.h"
 
 namespace veldrim::host {

@@ -192,17 +192,6 @@ TEST(SdlKeys, TextOfSeveralCharactersTypesEachInTurn) {
   EXPECT_EQ(typed[1].keystroke, (machine::Keystroke{0xA4, 0}));
 }
 
-TEST(SdlKeys, PcCharacterSet) {
-  EXPECT_EQ(PcCharacter(U'A'), 'A');
-  EXPECT_EQ(PcCharacter(U'~'), '~');
-  EXPECT_EQ(PcCharacter(U'Ç'), 0x80);
-  EXPECT_EQ(PcCharacter(U'ß'), 0xE1);
-  EXPECT_EQ(PcCharacter(U'\u00A0'), 0xFF);
-  EXPECT_FALSE(PcCharacter(U'\t'));
-  EXPECT_FALSE(PcCharacter(0x7F));
-  EXPECT_FALSE(PcCharacter(U'€'));
-}
-
 TEST(SdlKeys, TheWindowKeepsAltEnterAndPlainF11) {
   struct Case {
     SDL_Scancode scancode;

@@ -1,10 +1,9 @@
-#include "host/key_script_feeder.h"
+#include "host/keyboard/key_script_feeder.h"
 
 namespace veldrim::host {
 
-void KeyScriptFeeder::BeforeKeyPoll(machine::KeyboardState& keyboard) {
-  ++polls_;
-  while (next_ < script_.keys.size() && script_.keys[next_].turn <= polls_) DeliverNext(keyboard);
+void KeyScriptFeeder::BeforeKeyPoll(std::int64_t turn, machine::KeyboardState& keyboard) {
+  while (next_ < script_.keys.size() && script_.keys[next_].turn <= turn) DeliverNext(keyboard);
 }
 
 bool KeyScriptFeeder::DeliverNext(machine::KeyboardState& keyboard) {

@@ -1,4 +1,4 @@
-#include "host/pc_keys.h"
+#include "host/keyboard/pc_keys.h"
 
 #include <array>
 

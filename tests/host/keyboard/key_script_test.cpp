@@ -1,8 +1,8 @@
-#include "host/key_script.h"
+#include "host/keyboard/key_script.h"
 
 #include <gtest/gtest.h>
 
-#include "host/key_script_feeder.h"
+#include "host/keyboard/key_script_feeder.h"
 
 namespace veldrim::host {
 namespace {
@@ -72,13 +72,13 @@ TEST(KeyScriptFeeder, DeliversDueItemsBeforeThePollAndTheNextOneOnDemand) {
   AddKeyAtTurn(script, 4, "z");
   KeyScriptFeeder keys(script);
   machine::KeyboardState keyboard;
-  keys.BeforeKeyPoll(keyboard);  // turn 1
+  keys.BeforeKeyPoll(1, keyboard);
   EXPECT_TRUE(keyboard.buffer.IsEmpty());
-  keys.BeforeKeyPoll(keyboard);  // turn 2
+  keys.BeforeKeyPoll(2, keyboard);
   EXPECT_EQ(keyboard.buffer.Take()->character, 'a');
   EXPECT_EQ(keyboard.buffer.Take()->character, 'b');
-  keys.BeforeKeyPoll(keyboard);  // turn 3: "d" waits behind "z" and "c", which keep their place
-  keys.BeforeKeyPoll(keyboard);  // turn 4: "z"
+  keys.BeforeKeyPoll(3, keyboard);  // "d" waits behind "z" and "c", which keep their place
+  keys.BeforeKeyPoll(4, keyboard);  // "z"
   EXPECT_EQ(keyboard.buffer.Take()->character, 'z');
   EXPECT_TRUE(keyboard.buffer.IsEmpty());
   ASSERT_TRUE(keys.DeliverNext(keyboard));  // waiting: "c" comes at once

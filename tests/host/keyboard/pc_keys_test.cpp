@@ -1,4 +1,4 @@
-#include "host/pc_keys.h"
+#include "host/keyboard/pc_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +64,17 @@ TEST(PositionKeys, TheQuestionMarkAsTyped) {
   const auto events = TranslatePositionKey(PositionKeyInput{true, usage::kSlash, U'/', shift, "?"});
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].keystroke, (machine::Keystroke{'?', 0x35}));
+}
+
+TEST(PcKeys, PcCharacterSet) {
+  EXPECT_EQ(PcCharacterOf(U'A'), 'A');
+  EXPECT_EQ(PcCharacterOf(U'~'), '~');
+  EXPECT_EQ(PcCharacterOf(U'Ç'), 0x80);
+  EXPECT_EQ(PcCharacterOf(U'ß'), 0xE1);
+  EXPECT_EQ(PcCharacterOf(U'\u00A0'), 0xFF);
+  EXPECT_FALSE(PcCharacterOf(U'\t'));
+  EXPECT_FALSE(PcCharacterOf(0x7F));
+  EXPECT_FALSE(PcCharacterOf(U'€'));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/key_script.h"
+#include "host/keyboard/key_script.h"
 
 #include <algorithm>
 #include <array>

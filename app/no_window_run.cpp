@@ -1,0 +1,13 @@
+// The window run of a build without SDL.
+
+#include "app/runs.h"
+#include "host/report.h"
+
+namespace veldrim::app {
+
+int RunInWindow(const Options&) {
+  host::ReportFailure("built without a window; use --headless");
+  return 2;
+}
+
+}  // namespace veldrim::app

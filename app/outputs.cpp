@@ -1,0 +1,123 @@
+#include "app/outputs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/state_file.h"
+#include "capture/screenshot.h"
+#include "host/report.h"
+
+namespace veldrim::app {
+
+int EmulatedTurnsPerSecond(const Options& options) {
+  if (options.speed && !options.speed->unpaced) return options.speed->turnsPerSecond;
+  return machine::kDefaultTurnsPerSecond;
+}
+
+void Outputs::Fail(std::string_view what, std::string_view detail) {
+  host::ReportFailure(what, detail);
+  failed_ = true;
+}
+
+bool Outputs::Prepare(const Options& options) {
+  struct Wanted {
+    const std::string& path;
+    capture::OutputFile& file;
+    const char* what;
+  };
+  for (const Wanted& wanted :
+       {Wanted{options.statePath, state_, "cannot write the state"},
+        Wanted{options.screenshotPath, screenshot_, "cannot write the screenshot"},
+        Wanted{options.audioPath, audio_, "cannot write the audio"},
+        Wanted{options.recordPath, record_, "cannot record"}}) {
+    if (wanted.path.empty()) continue;
+    wanted.file = capture::OutputFile(wanted.path);
+    std::string error;
+    if (!wanted.file.Prepare(error)) {
+      Fail(wanted.what, error);
+      return false;
+    }
+  }
+  std::string error;
+  if (!options.printerPath.empty() && !capture::CanAppendTo(options.printerPath, error)) {
+    Fail("cannot print", error);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
+  host::ConsoleStream input{0, !options.headless && host::IsRedirected(0), false, "standard input"};
+  host::ConsoleStream output{1, !options.headless && host::IsRedirected(1), false,
+                             "standard output"};
+  if (!options.redirectInputPath.empty()) {
+    // Not waiting at the open for a FIFO's writer: until one comes it is an empty pipe.
+    const int fd = open(options.redirectInputPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      Fail("cannot read the redirected input",
+           options.redirectInputPath + ": " + std::strerror(errno));
+      return nullptr;
+    }
+    input = host::ConsoleStream{fd, true, true, options.redirectInputPath};
+  }
+  if (!options.redirectOutputPath.empty()) {
+    const int fd =
+        open(options.redirectOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      Fail("cannot write the redirected output",
+           options.redirectOutputPath + ": " + std::strerror(errno));
+      if (input.owned) close(input.fd);
+      return nullptr;
+    }
+    output = host::ConsoleStream{fd, true, true, options.redirectOutputPath};
+    redirectedOutput_ = true;
+  }
+  auto made = std::make_unique<host::FdConsole>(std::move(input), std::move(output));
+  console_ = made.get();
+  return made;
+}
+
+bool Outputs::Watch(const Options& options, machine::Machine& machine) {
+  if (record_.IsPrepared()) {
+    std::string error;
+    const int perFrame = EmulatedTurnsPerSecond(options) / capture::kRecordingFramesPerSecond;
+    recorder_ = capture::GifRecorder::Create(std::move(record_), perFrame, error);
+    if (!recorder_) {
+      Fail("cannot record", error);
+      return false;
+    }
+    machine.AddObserver(recorder_.get());
+  }
+  if (options.headless && options.turns) {
+    progress_ = std::make_unique<capture::ProgressLine>(*options.turns);
+    // Not on a terminal it shows nothing, and need not be told of every turn.
+    if (progress_->active()) machine.AddObserver(progress_.get());
+  }
+  if (!options.printerPath.empty()) {
+    printer_ = std::make_unique<capture::FilePrinter>(
+        options.printerPath, [this](const std::string& failure) { Fail("cannot print", failure); });
+  }
+  return true;
+}
+
+int Outputs::Finish(int exitCode, const machine::Machine& machine, const Program& program) {
+  std::string error;
+  if (screenshot_.IsPrepared() &&
+      !capture::WriteScreenshot(machine.finalPicture(), screenshot_, error)) {
+    Fail("cannot write the screenshot", error);
+  }
+  if (state_.IsPrepared() && !capture::WriteTextFile(state_, StateText(program), error)) {
+    Fail("cannot write the state", error);
+  }
+  if (recorder_) {
+    recorder_->Close();
+    if (!recorder_->error().empty()) Fail("cannot write the recording", recorder_->error());
+  }
+  if (redirectedOutput_ && !console_->writeError().empty()) failed_ = true;
+  return failed_ ? 1 : exitCode;
+}
+
+}  // namespace veldrim::app

@@ -1,0 +1,57 @@
+#pragma once
+// The files and streams a run writes for the user, made ready before the first turn and written
+// as it ends.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "capture/file_printer.h"
+#include "capture/gif_recorder.h"
+#include "capture/output_file.h"
+#include "capture/progress_line.h"
+#include "host/fd_console.h"
+#include "machine/machine.h"
+
+namespace veldrim::app {
+
+// The turns a second of emulated time: the pace in force, or the nominal speed when unpaced.
+int EmulatedTurnsPerSecond(const Options& options);
+
+// Every file is checked and made ready before the first turn, so that a bad path fails at once;
+// any that is not written whole makes the exit code 1.
+class Outputs {
+ public:
+  // False, having said why, when one of the files cannot be written.
+  bool Prepare(const Options& options);
+  // The standard streams as the options and the backend decide them; nothing, having said why,
+  // when a file named for them cannot be opened.
+  std::unique_ptr<host::FdConsole> MakeConsole(const Options& options);
+  // The watchers of the run; false, having said why, when one cannot be set up.
+  bool Watch(const Options& options, machine::Machine& machine);
+  // Writes the files kept for the end. Gives the exit code: the program's own, or 1 when a file of
+  // ours failed.
+  int Finish(int exitCode, const machine::Machine& machine, const Program& program);
+
+  // Says a failure of one of our outputs, which makes the exit code 1.
+  void Fail(std::string_view what, std::string_view detail);
+  // The audio file, prepared, for the speaker that writes it.
+  capture::OutputFile TakeAudio() { return std::move(audio_); }
+  machine::Printer* printer() { return printer_.get(); }
+
+ private:
+  capture::OutputFile state_;
+  capture::OutputFile screenshot_;
+  capture::OutputFile audio_;
+  capture::OutputFile record_;
+  std::unique_ptr<capture::GifRecorder> recorder_;
+  std::unique_ptr<capture::ProgressLine> progress_;
+  std::unique_ptr<capture::FilePrinter> printer_;
+  host::FdConsole* console_ = nullptr;
+  bool redirectedOutput_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace veldrim::app

@@ -1,0 +1,82 @@
+// veldrim in a web page: the program on the web machine, with the options the page's address
+// gives (read as the command line's --clock, --keys and --speed are).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/run_options.h"
+#include "app/state_file.h"
+#include "host/web/browser.h"
+#include "host/web/page_calls.h"
+#include "host/web/web_machine.h"
+
+namespace {
+
+using namespace veldrim;
+
+// Arguments in pairs, NAME VALUE, as the page passes its address's parameters, read as the
+// command line reads --clock, --keys and --speed. The speed is the nominal one unless told. False,
+// with the refusal, for a value that means nothing.
+bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSettings& settings,
+                     std::string& refusal) {
+  std::optional<host::Pace> speed;
+  for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
+    const std::string& name = arguments[i];
+    const std::string& value = arguments[i + 1];
+    if ((name == "clock" && !app::ReadClock(name, value, settings.clock, refusal)) ||
+        (name == "keys" && !app::ReadKeys(name, value, settings.keys, refusal)) ||
+        (name == "speed" && !app::ReadSpeed(name, value, speed, refusal))) {
+      return false;
+    }
+  }
+  settings.pace = speed.value_or(host::Pace{});
+  return true;
+}
+
+// The page's one run. It is never destroyed: the page reads its state after the end.
+struct Run {
+  host::WebMachine machine;
+  app::Program program;
+
+  explicit Run(host::RunSettings settings) : machine(std::move(settings)), program(machine) {}
+};
+Run* run = nullptr;
+
+std::string stateText;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::RunSettings settings;
+  std::string refusal;
+  if (!ReadPageOptions(std::vector<std::string>(argv + 1, argv + argc), settings, refusal)) {
+    host::browser::ShowProblem(refusal);
+    return 2;
+  }
+  run = new Run(std::move(settings));
+  host::SetPageMachine(&run->machine);
+  const int exitCode = run->program.Run();
+  run->machine.SetEnded();
+  host::browser::ProgramEnded(exitCode);
+  return exitCode;
+}
+
+// The page's calls into the program, in C names for its script. The toolchain exports every
+// function that is marked used.
+// NOLINTBEGIN(readability-identifier-naming)
+extern "C" {
+
+// The text that --state would write now.
+__attribute__((used)) const char* veldrim_state() {
+  stateText = run ? app::StateText(run->program) : "";
+  return stateText.c_str();
+}
+
+__attribute__((used)) double veldrim_turns() {
+  return run ? static_cast<double>(run->program.turns()) : 0;
+}
+
+}  // extern "C"
+// NOLINTEND(readability-identifier-naming)

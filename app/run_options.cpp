@@ -1,0 +1,32 @@
+#include "app/run_options.h"
+
+#include "app/option_number.h"
+
+namespace veldrim::app {
+
+bool ReadClock(std::string_view name, std::string_view text,
+               std::optional<machine::TimeOfDay>& clock, std::string& refusal) {
+  clock = machine::ParseTimeOfDay(text);
+  if (clock) return true;
+  refusal =
+      std::string(name) + " must be a time of day HH:MM:SS.hh from 00:00:00.00 to 23:59:59.99";
+  return false;
+}
+
+bool ReadKeys(std::string_view name, std::string_view text, host::KeyScript& keys,
+              std::string& refusal) {
+  std::string error;
+  if (host::ParseKeyScript(text, keys, error)) return true;
+  refusal = std::string(name) + ": " + error;
+  return false;
+}
+
+bool ReadSpeed(std::string_view name, std::string_view text, std::optional<host::Pace>& speed,
+               std::string& refusal) {
+  speed = ParseSpeed(text);
+  if (speed) return true;
+  refusal = WholeNumberRule(name, 1, kMaxSpeed) + ", or max";
+  return false;
+}
+
+}  // namespace veldrim::app

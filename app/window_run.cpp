@@ -1,0 +1,70 @@
+#include <memory>
+#include <utility>
+
+#include "app/outputs.h"
+#include "app/program.h"
+#include "app/runs.h"
+#include "app/settings_file.h"
+#include "host/report.h"
+#include "host/run_signals.h"
+#include "host/sdl/sdl_machine.h"
+#include "host/sdl/sdl_speaker.h"
+#include "render/icon.h"
+
+namespace veldrim::app {
+
+namespace {
+
+host::WindowOptions WindowOf(const Options& options) {
+  host::WindowOptions window;
+  window.scale = options.scale;
+  window.fullscreen = options.fullscreen;
+  if (!options.scaling.empty()) {
+    window.scaling = options.scaling == "sharp" ? host::Scaling::Sharp : host::Scaling::Integer;
+  }
+  window.display = options.display;
+  window.stats = options.stats;
+  window.iconSize = 64;
+  window.icon = render::DrawIcon(window.iconSize);
+  return window;
+}
+
+}  // namespace
+
+int RunInWindow(const Options& options) {
+  Outputs outputs;
+  if (!outputs.Prepare(options)) return 1;
+  auto console = outputs.MakeConsole(options);
+  if (!console) return 1;
+  host::SdlSpeaker::Settings sound;
+  sound.mute = options.mute;
+  sound.bufferMs = options.audioBufferMs;
+  auto speaker = std::make_unique<host::SdlSpeaker>(sound);
+  // The clicks keep their timing without a device, so the run goes on.
+  if (!speaker->deviceProblem().empty()) {
+    host::ReportFailure("no sound device, so the clicks will be silent", speaker->deviceProblem());
+  }
+  host::SdlMachine machine(
+      std::move(console),
+      host::RunSettings{options.clock, options.keys, options.speed.value_or(host::Pace{})},
+      WindowOf(options), std::move(speaker));
+  if (!outputs.Watch(options, machine)) return 1;
+  Program program(machine, outputs.printer());
+  int exitCode = 0;
+  {
+    const host::SignalWatch signals = host::WatchRunSignals(machine);
+    exitCode = machine.Run([&program] { return program.Run(); });
+  }
+  // The window as the user left it, for the next start.
+  if (const auto& state = machine.windowState();
+      state && !options.settingsPath.empty() && !options.settingsBroken) {
+    std::string error;
+    if (!SaveWindowSettings(options.settingsPath,
+                            {state->scale, state->fullscreen, options.scaling}, error)) {
+      host::ReportFailure("cannot save the window's settings", error);
+    }
+  }
+  return outputs.Finish(exitCode, machine, program);
+}
+
+}  // namespace veldrim::app

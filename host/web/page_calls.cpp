@@ -1,0 +1,94 @@
+#include "host/web/page_calls.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/keyboard/pc_keys.h"
+
+namespace veldrim::host {
+
+namespace {
+
+constexpr int kKeyTextBytes = 64;
+
+WebMachine* pageMachine = nullptr;
+std::vector<int> areaNumbers;
+// Where the page writes a key event's code and text: calls into the program while it waits must
+// not take its stack.
+char keyText[2][kKeyTextBytes];
+
+}  // namespace
+
+void SetPageMachine(WebMachine* machine) {
+  pageMachine = machine;
+}
+
+// The page's calls, in C names for its script.
+// NOLINTBEGIN(readability-identifier-naming)
+extern "C" {
+
+// Room for a key event's code and text, each kKeyTextBytes long, UTF-8 and null-terminated.
+EMSCRIPTEN_KEEPALIVE char* veldrim_key_text() {
+  return &keyText[0][0];
+}
+
+// A key event: its KeyboardEvent.code, the text it typed (empty for none), the character the
+// layout puts on the key (-1 when the layout is not known) and the modifiers: 1 Shift, 2 Ctrl, 4
+// Alt, 8 AltGr or the right Alt, 16 the NumLock state.
+EMSCRIPTEN_KEEPALIVE void veldrim_key(int pressed, const char* code, const char* text,
+                                      int layoutCharacter, int modifiers) {
+  if (!pageMachine) return;
+  PositionKeyInput input;
+  input.pressed = pressed != 0;
+  input.usage = UsageOfKeyCode(code);
+  input.layoutCharacter = layoutCharacter >= 0 ? static_cast<char32_t>(layoutCharacter)
+                                               : UsLayoutCharacter(input.usage);
+  input.modifiers = {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+                     (modifiers & 8) != 0, (modifiers & 16) != 0};
+  input.text = text;
+  pageMachine->HandleKey(input);
+}
+
+// Brings the picture up to date: the number of areas changed, each as x, y, width and height at
+// veldrim_areas(), their pixels at veldrim_pixels().
+EMSCRIPTEN_KEEPALIVE int veldrim_present() {
+  if (!pageMachine || !pageMachine->Present()) return 0;
+  areaNumbers.clear();
+  for (const machine::ScreenArea& area : pageMachine->presentedAreas()) {
+    areaNumbers.insert(areaNumbers.end(), {area.x, area.y, area.width, area.height});
+  }
+  return static_cast<int>(areaNumbers.size() / 4);
+}
+
+EMSCRIPTEN_KEEPALIVE const int* veldrim_areas() {
+  return areaNumbers.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* veldrim_pixels() {
+  return pageMachine ? pageMachine->rgba() : nullptr;
+}
+
+// The speaker's next samples.
+EMSCRIPTEN_KEEPALIVE const float* veldrim_render_audio(int frames) {
+  return pageMachine ? pageMachine->webSpeaker().Render(frames).data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE double veldrim_rendered_frames() {
+  return pageMachine ? static_cast<double>(pageMachine->webSpeaker().renderedFrames()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double veldrim_clicks_sounded() {
+  return pageMachine ? static_cast<double>(pageMachine->webSpeaker().clicksSounded()) : 0;
+}
+
+// 0 starting, 1 running, 2 waiting for a key, 3 paused, 4 ended.
+EMSCRIPTEN_KEEPALIVE int veldrim_phase() {
+  return pageMachine ? static_cast<int>(pageMachine->phase()) : 0;
+}
+
+}  // extern "C"
+// NOLINTEND(readability-identifier-naming)
+
+}  // namespace veldrim::host
