@@ -28,12 +28,12 @@ bool IsPlainDecimal(std::string_view text, bool allowPoint) {
   return at == text.size();
 }
 
-// The shortest text that reads back as the same number. Not std::to_chars: the page's standard
-// library has no floating-point form of it.
+// The fewest decimals that read back as the same number, for the bounds of a range. Not
+// std::to_chars: the page's standard library has no floating-point form of it.
 std::string NumberText(double value) {
-  char buffer[32];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+  char buffer[64];
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     if (std::strtod(buffer, nullptr) == value) break;
   }
   return buffer;

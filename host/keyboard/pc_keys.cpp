@@ -2,22 +2,11 @@
 
 #include <array>
 
+#include "host/keyboard/pc_charset.h"
+
 namespace veldrim::host {
 
 namespace {
-
-// The upper half of the PC's character set.
-constexpr std::array<char16_t, 128> kUpperHalf{
-    u'Ç', u'ü', u'é', u'â', u'ä', u'à', u'å', u'ç',      u'ê', u'ë', u'è', u'ï', u'î', u'ì', u'Ä',
-    u'Å', u'É', u'æ', u'Æ', u'ô', u'ö', u'ò', u'û',      u'ù', u'ÿ', u'Ö', u'Ü', u'¢', u'£', u'¥',
-    u'₧', u'ƒ', u'á', u'í', u'ó', u'ú', u'ñ', u'Ñ',      u'ª', u'º', u'¿', u'⌐', u'¬', u'½', u'¼',
-    u'¡', u'«', u'»', u'░', u'▒', u'▓', u'│', u'┤',      u'╡', u'╢', u'╖', u'╕', u'╣', u'║', u'╗',
-    u'╝', u'╜', u'╛', u'┐', u'└', u'┴', u'┬', u'├',      u'─', u'┼', u'╞', u'╟', u'╚', u'╔', u'╩',
-    u'╦', u'╠', u'═', u'╬', u'╧', u'╨', u'╤', u'╥',      u'╙', u'╘', u'╒', u'╓', u'╫', u'╪', u'┘',
-    u'┌', u'█', u'▄', u'▌', u'▐', u'▀', u'α', u'ß',      u'Γ', u'π', u'Σ', u'σ', u'µ', u'τ', u'Φ',
-    u'Θ', u'Ω', u'δ', u'∞', u'φ', u'ε', u'∩', u'≡',      u'±', u'≥', u'≤', u'⌠', u'⌡', u'÷', u'≈',
-    u'°', u'∙', u'·', u'√', u'ⁿ', u'²', u'■', u'\u00A0',
-};
 
 // The PC scan code of each key of the main block.
 std::uint8_t MainBlockScanCode(std::uint16_t position) {
@@ -178,95 +167,6 @@ machine::KeyKind KindOf(std::uint16_t position, const KeyModifiers& modifiers) {
   }
 }
 
-// Decodes the first character of UTF-8 text and moves past it; 0xFFFD for a malformed one.
-char32_t NextCharacter(std::string_view& text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || length > text.size()) {
-    text.remove_prefix(1);
-    return 0xFFFD;
-  }
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    c = (c << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-  }
-  text.remove_prefix(length);
-  return c;
-}
-
-// The browser's names of the keys that are not letters, digits or function keys.
-struct NamedUsage {
-  std::string_view code;
-  std::uint16_t usage;
-};
-constexpr std::array<NamedUsage, 44> kNamedUsages{{
-    {"Enter", usage::kEnter},
-    {"Escape", usage::kEscape},
-    {"Backspace", usage::kBackspace},
-    {"Tab", usage::kTab},
-    {"Space", usage::kSpace},
-    {"Minus", usage::kMinus},
-    {"Equal", usage::kEquals},
-    {"BracketLeft", usage::kLeftBracket},
-    {"BracketRight", usage::kRightBracket},
-    {"Backslash", usage::kBackslash},
-    {"Semicolon", usage::kSemicolon},
-    {"Quote", usage::kApostrophe},
-    {"Backquote", usage::kGrave},
-    {"Comma", usage::kComma},
-    {"Period", usage::kPeriod},
-    {"Slash", usage::kSlash},
-    {"CapsLock", usage::kCapsLock},
-    {"PrintScreen", usage::kPrintScreen},
-    {"ScrollLock", usage::kScrollLock},
-    {"Pause", usage::kPause},
-    {"Insert", usage::kInsert},
-    {"Home", usage::kHome},
-    {"PageUp", usage::kPageUp},
-    {"Delete", usage::kDelete},
-    {"End", usage::kEnd},
-    {"PageDown", usage::kPageDown},
-    {"ArrowRight", usage::kRight},
-    {"ArrowLeft", usage::kLeft},
-    {"ArrowDown", usage::kDown},
-    {"ArrowUp", usage::kUp},
-    {"NumLock", usage::kNumLock},
-    {"NumpadDivide", usage::kKeypadDivide},
-    {"NumpadMultiply", usage::kKeypadMultiply},
-    {"NumpadSubtract", usage::kKeypadMinus},
-    {"NumpadAdd", usage::kKeypadPlus},
-    {"NumpadEnter", usage::kKeypadEnter},
-    {"NumpadDecimal", usage::kKeypadPeriod},
-    {"IntlBackslash", usage::kNonUsBackslash},
-    {"ControlLeft", usage::kLeftCtrl},
-    {"ShiftLeft", usage::kLeftShift},
-    {"AltLeft", usage::kLeftAlt},
-    {"ControlRight", usage::kRightCtrl},
-    {"ShiftRight", usage::kRightShift},
-    {"AltRight", usage::kRightAlt},
-}};
-
-// The characters of a US layout's main block, unshifted.
-struct UsCharacter {
-  std::uint16_t usage;
-  char32_t character;
-};
-constexpr std::array<UsCharacter, 13> kUsCharacters{{
-    {usage::kSpace, U' '},
-    {usage::kMinus, U'-'},
-    {usage::kEquals, U'='},
-    {usage::kLeftBracket, U'['},
-    {usage::kRightBracket, U']'},
-    {usage::kBackslash, U'\\'},
-    {usage::kNonUsHash, U'\\'},
-    {usage::kSemicolon, U';'},
-    {usage::kApostrophe, U'\''},
-    {usage::kGrave, U'`'},
-    {usage::kComma, U','},
-    {usage::kPeriod, U'.'},
-    {usage::kSlash, U'/'},
-}};
-
 std::optional<machine::Keystroke> Extended(std::uint8_t scanCode) {
   return machine::Keystroke{0, scanCode};
 }
@@ -378,7 +278,7 @@ std::optional<machine::Keystroke> KeystrokeFor(const PositionKeyInput& input,
 void AppendPresses(std::vector<machine::KeyEvent>& events, std::string_view text, bool ctrl,
                    bool alt) {
   while (!text.empty()) {
-    if (const auto character = PcCharacterOf(NextCharacter(text))) {
+    if (const auto character = PcCharacterOf(TakeUtf8Character(text))) {
       events.push_back(machine::KeyEvent{machine::KeyKind::Other, true, ctrl, alt,
                                          machine::Keystroke{*character, 0}});
     }
@@ -386,14 +286,6 @@ void AppendPresses(std::vector<machine::KeyEvent>& events, std::string_view text
 }
 
 }  // namespace
-
-std::optional<std::uint8_t> PcCharacterOf(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
-  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
-    if (kUpperHalf[i] == character) return static_cast<std::uint8_t>(0x80 + i);
-  }
-  return std::nullopt;
-}
 
 std::vector<machine::KeyEvent> TranslateText(std::string_view text, bool ctrl, bool alt) {
   std::vector<machine::KeyEvent> events;
@@ -413,7 +305,7 @@ std::vector<machine::KeyEvent> TranslatePositionKey(const PositionKeyInput& inpu
   }
   std::string_view rest = input.text;
   std::optional<std::uint8_t> typed;
-  if (!rest.empty()) typed = PcCharacterOf(NextCharacter(rest));
+  if (!rest.empty()) typed = PcCharacterOf(TakeUtf8Character(rest));
 
   machine::KeyEvent press = bare;
   press.keystroke = KeystrokeFor(input, typed);
@@ -425,41 +317,6 @@ std::vector<machine::KeyEvent> TranslatePositionKey(const PositionKeyInput& inpu
   }
   AppendPresses(events, rest, ctrl, alt);
   return events;
-}
-
-std::uint16_t UsageOfKeyCode(std::string_view code) {
-  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
-    return static_cast<std::uint16_t>(usage::kA + (code[3] - 'A'));
-  }
-  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') {
-    return code[5] == '0' ? usage::k0 : static_cast<std::uint16_t>(usage::k1 + (code[5] - '1'));
-  }
-  if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9') {
-    return code[6] == '0' ? usage::kKeypad0
-                          : static_cast<std::uint16_t>(usage::kKeypad1 + (code[6] - '1'));
-  }
-  if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') {
-    int number = 0;
-    for (char c : code.substr(1)) {
-      if (c < '0' || c > '9') return 0;
-      number = number * 10 + (c - '0');
-    }
-    return number >= 1 && number <= 12 ? static_cast<std::uint16_t>(usage::kF1 + number - 1) : 0;
-  }
-  for (const NamedUsage& named : kNamedUsages) {
-    if (named.code == code) return named.usage;
-  }
-  return 0;
-}
-
-char32_t UsLayoutCharacter(std::uint16_t position) {
-  if (position >= usage::kA && position <= usage::kZ) return U'a' + (position - usage::kA);
-  if (position >= usage::k1 && position < usage::k0) return U'1' + (position - usage::k1);
-  if (position == usage::k0) return U'0';
-  for (const UsCharacter& entry : kUsCharacters) {
-    if (entry.usage == position) return entry.character;
-  }
-  return 0;
 }
 
 }  // namespace veldrim::host

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/keyboard/pc_charset.h"
+
 namespace veldrim::host {
 namespace {
 
