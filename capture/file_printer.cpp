@@ -18,12 +18,14 @@ void FilePrinter::Fail(const char* what) {
 
 void FilePrinter::Print(std::string_view text) {
   if (failed_) return;
-  // Opened at the first copy, so that a run that never prints leaves no file behind.
+  // The file is opened only when the first text is printed, so that a run that never prints leaves
+  // no file behind.
   if (!file_) {
     file_ = std::fopen(path_.c_str(), "a");
     if (!file_) return Fail("open");
   }
-  // Flushed at once: a printer copy is wanted even if the program is killed later.
+  // Each text is flushed at once, so that the printer copy is kept even if the program is killed
+  // later.
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
     Fail("write");
   }

@@ -1,4 +1,5 @@
 #pragma once
+// The printer copy, appended to a file.
 
 #include <cstdio>
 #include <functional>
@@ -9,9 +10,9 @@
 
 namespace veldrim::capture {
 
-// A printer that appends to a file, created if missing. The first failure to open or write the
-// file is handed to `report` (as "PATH: reason"), once; the text is then dropped and the program
-// goes on.
+// A printer that appends its text to a file, which it creates if missing. The first failure to open
+// or write the file goes to `report` once, as "PATH: reason". After that the text is dropped, and
+// the program goes on.
 class FilePrinter final : public machine::Printer {
  public:
   using Report = std::function<void(const std::string& failure)>;

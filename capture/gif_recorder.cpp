@@ -15,26 +15,28 @@ namespace veldrim::capture {
 
 namespace {
 
-// Index 16 marks the pixels a frame leaves as they were: long runs of it cost next to nothing.
+// Index 16 marks a pixel that a frame leaves as it was. Long runs of it cost next to nothing.
 constexpr GifPixelType kUnchanged = 16;
 constexpr int kDelayCentiseconds = 100 / kRecordingFramesPerSecond;
 
 }  // namespace
 
-// The image data's LZW coding, written here rather than by the library because the library clears
-// its code table each time it fills. A frame of a few moving faces is mostly long runs of the
-// unchanged index, which a table that keeps its longest strings codes in very few codes; a full
-// table simply stops growing, as decoders allow.
+// Codes the image data of a frame with LZW. This is written here rather than left to the library,
+// because the library clears its code table each time the table fills. A frame of a few moving
+// faces is mostly long runs of the unchanged index, and a table that keeps its longest strings
+// codes such runs in very few codes. When the table is full, it simply stops growing, which
+// decoders allow.
 class LzwCoder {
  public:
-  static constexpr int kMinCodeSize = 5;  // the 32-entry colour table
+  static constexpr int kMinCodeSize = 5;  // for the 32-entry colour table
   static constexpr int kMaxCodes = 4096;
 
   LzwCoder() : next_(static_cast<std::size_t>(kMaxCodes) * kAlphabet) {}
 
   // Codes `pixels` (each below 32) as one image's data, in sub-blocks of up to 255 bytes. Where
-  // `alternatives` holds other than kNone, that value may stand for the pixel as well (the index
-  // of an unchanged pixel), and the coder takes whichever continues the string it is matching.
+  // `alternatives` holds a value other than kNone, the pixel did not change, and that value may
+  // stand for it as well: its colour or the unchanged index, whichever `pixels` does not hold. The
+  // coder takes whichever of the two continues the string it is matching.
   static constexpr GifPixelType kNone = 0xFF;
   bool Code(GifFileType* file, const std::vector<GifPixelType>& pixels,
             const std::vector<GifPixelType>& alternatives) {
@@ -130,7 +132,7 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(const std::string& path,
 std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t turnsPerFrame,
                                                  std::string& error) {
   const std::string path = output.path();
-  // The library closes the descriptor it is given; the output keeps its own.
+  // The library closes the descriptor it is given, so it gets a copy; the output keeps its own.
   const int fd = output.OpenDescriptor(error);
   if (fd < 0) return nullptr;
   int status = 0;
@@ -176,8 +178,8 @@ GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
       turnsPerFrame_(std::max<std::int64_t>(1, turnsPerFrame)),
       shown_(std::make_unique<machine::Picture>()),
       current_(std::make_unique<machine::Picture>()) {
-  // The screen before the first frame is blank, as the mode switch leaves it; a viewer starts
-  // from colour 0 too.
+  // Before the first frame the screen is blank (colour 0), as the mode switch leaves it. A viewer
+  // starts from colour 0 too.
   shown_->fill(0);
 }
 
@@ -199,7 +201,7 @@ void GifRecorder::OnEnd(const machine::Picture& finalPicture) {
 void GifRecorder::AddFrame(const machine::Picture& picture) {
   if (!encoder_ || !error_.empty()) return;
   GifFileType* file = encoder_->file;
-  // The rectangle that changed; a frame with no change stores one unchanged pixel.
+  // Finds the rectangle that changed. A frame with no change stores one unchanged pixel.
   int left = machine::kScreenWidth, right = -1, top = machine::kScreenHeight, bottom = -1;
   for (int y = 0; y < machine::kScreenHeight; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * machine::kScreenWidth;
@@ -225,10 +227,10 @@ void GifRecorder::AddFrame(const machine::Picture& picture) {
                 GIF_OK &&
             EGifPutImageDesc(file, left, top, right - left + 1, bottom - top + 1, false, nullptr) ==
                 GIF_OK;
-  // A pixel that did not change may be stored as its colour or as the unchanged index. The first
-  // choice is black for black ones, so that erased outlines merge into the black around them, and
-  // otherwise whatever carries on the run before it; the coder may take the other where that
-  // continues a longer string.
+  // A pixel that did not change may be stored as its colour or as the unchanged index. A black one
+  // is stored as black, so that erased outlines merge into the black around them. Any other is
+  // stored as whatever carries on the run before it. The coder may still take the other choice
+  // where that continues a longer string.
   std::vector<GifPixelType>& pixels = encoder_->pixels;
   std::vector<GifPixelType>& alternatives = encoder_->alternatives;
   pixels.clear();

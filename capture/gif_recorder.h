@@ -1,6 +1,7 @@
 #pragma once
-// Records the screen as an animated GIF at 50 frames a second of emulated time: one frame every
-// `turnsPerFrame` turns, each storing only the rectangle that changed, with the screen's palette.
+// Records the screen as an animated GIF, at 50 frames a second of emulated time.
+// It takes one frame every `turnsPerFrame` turns. Each frame stores only the rectangle that
+// changed, and the file uses the screen's palette.
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +17,9 @@ inline constexpr int kRecordingFramesPerSecond = 50;
 
 class GifRecorder final : public machine::TurnObserver {
  public:
-  // Nothing, with the reason in `error`, when the file cannot be created. The file takes its
-  // target's place when the recording ends complete; until then the target stays as it was.
+  // Starts a recording into the file. Gives nothing, with the reason in `error`, when the file
+  // cannot be created. The file replaces its target only when the recording ends complete; until
+  // then the target stays as it was.
   static std::unique_ptr<GifRecorder> Create(OutputFile file, std::int64_t turnsPerFrame,
                                              std::string& error);
   static std::unique_ptr<GifRecorder> Create(const std::string& path, std::int64_t turnsPerFrame,
@@ -26,9 +28,9 @@ class GifRecorder final : public machine::TurnObserver {
 
   void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
   void OnEnd(const machine::Picture& finalPicture) override;
-  // Ends the file with its trailer and puts it in place; OnEnd does, after the last frame.
+  // Ends the file with its trailer and puts it in place. OnEnd calls it after the last frame.
   void Close();
-  // The first failure to write, as "PATH: reason"; empty when the recording is complete.
+  // The first write failure, as "PATH: reason". It is empty when the recording is complete.
   const std::string& error() const { return error_; }
   std::int64_t frames() const { return frames_; }
 
@@ -41,8 +43,8 @@ class GifRecorder final : public machine::TurnObserver {
   OutputFile file_;
   std::string path_;
   std::int64_t turnsPerFrame_;
-  std::unique_ptr<machine::Picture> shown_;    // what the frames so far add up to
-  std::unique_ptr<machine::Picture> current_;  // the screen now
+  std::unique_ptr<machine::Picture> shown_;    // the picture that the frames so far add up to
+  std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
   std::int64_t frames_ = 0;
   std::string error_;
 };

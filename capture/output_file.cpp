@@ -37,15 +37,16 @@ std::string Leaf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The path with its folder made absolute and free of links; the leaf kept as it is.
-// A path into /dev or /proc names a device or another process's stream (/dev/stdout is a link to
-// whatever standard output is, a file too): such a target is written in place.
+// Whether the path is in /dev or /proc. Such a path names a device or another process's stream
+// (/dev/stdout is a link to whatever standard output is, which may be a file too), so its target is
+// written in place.
 bool IsSystemPath(const std::string& path) {
   return path.starts_with("/dev/") || path.starts_with("/proc/");
 }
 
-// The standard stream or descriptor that a path such as /dev/stdout or /dev/fd/3 names, else -1:
-// writing to a copy of it continues where the stream is, as the caller's shell left it.
+// The descriptor that a path such as /dev/stdout or /dev/fd/3 names, or -1 for any other path.
+// Writing to a copy of that descriptor goes on where the stream stands, as the caller's shell left
+// it.
 int NamedDescriptor(const std::string& path) {
   if (path == "/dev/stdout") return 1;
   if (path == "/dev/stderr") return 2;
@@ -64,6 +65,8 @@ int NamedDescriptor(const std::string& path) {
   return -1;
 }
 
+// The path made absolute and free of links. For a file not there yet, only its folder is resolved,
+// and the leaf is kept as it is.
 std::string Resolved(const std::string& path) {
   char buffer[PATH_MAX];
   if (realpath(path.c_str(), buffer) != nullptr) return buffer;
@@ -109,7 +112,7 @@ bool OutputFile::Prepare(std::string& error) {
     return false;
   }
   if (exists && (!S_ISREG(status.st_mode) || IsSystemPath(path_))) {
-    // A device or a FIFO: written in place, when the writing starts.
+    // A device or a FIFO is written in place, and opened only when the writing starts.
     if (access(path_.c_str(), W_OK) != 0) {
       error = Reason(path_, errno);
       return false;
@@ -118,7 +121,8 @@ bool OutputFile::Prepare(std::string& error) {
     prepared_ = true;
     return true;
   }
-  // A file without write permission is not replaced, even by a user whom the system would let.
+  // A file without write permission is not replaced, even when the system would allow it (as it
+  // does for root).
   if (exists && (access(path_.c_str(), W_OK) != 0 || (status.st_mode & 0222) == 0)) {
     error = Reason(path_, EACCES);
     return false;
@@ -131,7 +135,7 @@ bool OutputFile::Prepare(std::string& error) {
     error = Reason(path_, errno);
     return false;
   }
-  // The file keeps the permissions it had, or gets those of any new file.
+  // The replacement keeps the permissions the file had. A new file gets those of any new file.
   fchmod(fd, exists ? (status.st_mode & 07777) : NewFileMode());
   temporary_ = pattern;
   fd_ = fd;

@@ -1,10 +1,11 @@
 #pragma once
-// A file the program writes for the user, made so that nothing is lost. A regular file (or one not
-// there yet) is written beside its target under a temporary name and renamed over it only when
-// complete, so that the target is either left as it was or replaced by a whole file, however the
-// run ends; the temporary is created before the run starts, so that a path that cannot be written
-// fails at once rather than after the run. A target that is something else (a device such as
-// /dev/stdout or /dev/full, a FIFO) is written in place and never renamed over.
+// A file that the program writes for the user, so that no run leaves half a file behind.
+// A regular file (or one not there yet) is written beside its target under a temporary name. It is
+// renamed over the target only when complete, so the target is either left as it was or replaced by
+// a whole file, however the run ends. The temporary is created before the run starts, so that a
+// path that cannot be written fails at once rather than after the run. A target that is something
+// else (a device such as /dev/stdout or /dev/full, or a FIFO) is written in place and never renamed
+// over.
 
 #include <cstdio>
 #include <string>
@@ -21,42 +22,43 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Checks the target and creates the temporary beside it; false, with "PATH: reason" in `error`,
-  // when the file could not be written (a missing folder, a folder, a read-only file).
+  // Checks the target and creates the temporary beside it. Gives false, with "PATH: reason" in
+  // `error`, when the file cannot be written (a missing folder, a folder, a read-only file).
   bool Prepare(std::string& error);
   bool IsPrepared() const { return prepared_; }
   bool IsInPlace() const { return inPlace_; }
   const std::string& path() const { return path_; }
 
-  // A descriptor of its own to write the contents to (a device or FIFO is opened now); -1, with
-  // the reason in `error`, when it cannot be had. The caller closes it.
+  // Opens a new descriptor to write the contents to; a device or FIFO is opened only now. Gives -1,
+  // with the reason in `error`, when none can be had. The caller closes it.
   int OpenDescriptor(std::string& error);
-  // The same as a stream, opened for writing in binary.
+  // Does the same as OpenDescriptor, but gives a stream opened for writing in binary.
   std::FILE* OpenStream(std::string& error);
-  // The contents are complete: the temporary takes the target's place. False, with the reason,
-  // when it cannot (the temporary is then removed and the target left as it was).
+  // Puts the complete contents in place: the temporary takes the target's place. Gives false, with
+  // the reason in `error`, when it cannot; the temporary is then removed and the target left as it
+  // was.
   bool Commit(std::string& error);
-  // Gives up: the temporary is removed and the target left as it was.
+  // Gives the file up: removes the temporary and leaves the target as it was.
   void Abandon();
 
  private:
   std::string path_;
-  std::string target_;     // the path the file replaces (a symbolic link followed)
-  std::string temporary_;  // beside the target
-  int fd_ = -1;            // the temporary, open
+  std::string target_;     // the path the file replaces, with a symbolic link followed
+  std::string temporary_;  // the temporary file's path, beside the target
+  int fd_ = -1;            // the open temporary file
   bool prepared_ = false;
   bool inPlace_ = false;
 };
 
-// Writes the text whole into the file and puts it in place; false, with the reason, when it cannot
-// (the target is then left as it was).
+// Writes the whole text into the file and puts it in place. Gives false, with the reason in
+// `error`, when it cannot; the target is then left as it was.
 bool WriteTextFile(OutputFile& file, const std::string& text, std::string& error);
 
-// Whether text can be appended to the file at `path` (created if missing); false, with "PATH:
-// reason" in `error`, when it cannot.
+// Whether text can be appended to the file at `path`, which is created if missing. When it cannot,
+// `error` says "PATH: reason".
 bool CanAppendTo(const std::string& path, std::string& error);
 
-// Whether two paths name one file (the same one, or the same place for a file not there yet).
+// Whether two paths name the same file, or the same place for a file not there yet.
 bool IsSameFile(const std::string& a, const std::string& b);
 
 }  // namespace veldrim::capture

@@ -7,7 +7,7 @@ namespace veldrim::capture {
 namespace {
 
 constexpr auto kRefresh = std::chrono::milliseconds(250);
-// The clock is read only every so many turns, so that a turn costs no clock read.
+// The clock is read only once in this many turns, so that most turns cost no clock read.
 constexpr std::int64_t kTurnsBetweenLooks = 4096;
 
 void Put(int fd, const char* text, int length) {

@@ -1,6 +1,7 @@
 #pragma once
-// A progress line for long runs with a known turn count: turns done of the total, the rate and the
-// time left, refreshed a few times a second on a terminal and cleared at the end.
+// A progress line on the terminal for a long run with a known turn count.
+// It shows the turns done of the total, the rate and the time left. It is refreshed a few times a
+// second and cleared at the end.
 
 #include <chrono>
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace veldrim::capture {
 
 class ProgressLine final : public machine::TurnObserver {
  public:
-  // Shown only when `fd` is a terminal: a file or a pipe gets nothing.
+  // The line is shown only when `fd` is a terminal; a file or a pipe gets nothing.
   ProgressLine(std::int64_t totalTurns, int fd = 2);
 
   void OnTurn(std::int64_t turn, const machine::Screen& screen) override;

@@ -1,4 +1,5 @@
 #pragma once
+// The screenshot: a picture of the screen written as a PNG file.
 
 #include <string>
 
@@ -7,9 +8,9 @@
 
 namespace veldrim::capture {
 
-// Writes the picture as an indexed PNG: pixel values are colour numbers, the palette is the
-// screen's. False, with the reason in `error`, when the file cannot be written; the file is then
-// left as it was.
+// Writes the picture as an indexed PNG, whose pixel values are colour numbers in the screen's
+// palette. Gives false, with the reason in `error`, when the file cannot be written; the file is
+// then left as it was.
 bool WriteScreenshot(const machine::Picture& picture, OutputFile& file, std::string& error);
 bool WriteScreenshot(const machine::Picture& picture, const std::string& path, std::string& error);
 

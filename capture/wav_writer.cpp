@@ -71,14 +71,15 @@ bool WavWriter::Open(OutputFile file, int sampleRateHz) {
     file_.Abandon();
     return false;
   }
-  // A stream that cannot seek back (a pipe) gets the largest sizes, as players expect of it.
+  // A stream that cannot seek back (a pipe) gets the largest sizes in its header, as players expect
+  // of such a stream.
   seekable_ = lseek(fileno(stream_), 0, SEEK_CUR) >= 0;
   errno = 0;
   const auto header =
       Header(sampleRateHz, seekable_ ? 0 : static_cast<std::uint32_t>(maxDataBytes_));
   if (std::fwrite(header.data(), 1, header.size(), stream_) != header.size())
     Fail("cannot write", errno);
-  // The rate goes back into the header on Close.
+  // The rate is kept for Close, which writes the header again.
   sampleRateHz_ = sampleRateHz;
   return !failed();
 }

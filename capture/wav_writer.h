@@ -1,8 +1,9 @@
 #pragma once
-// A 16-bit mono PCM WAV file, written as it goes; the sizes in its header are put right on Close,
-// and only then does the file take its target's place. The first failure is kept (and nothing more
-// is written), so that it is reported once. The format's sizes are 32-bit: a sound that would pass
-// 4 GiB stops there, and the file stays valid.
+// Writes a 16-bit mono PCM WAV file as the sound goes.
+// Close puts the right sizes into the header, and only then does the file take its target's place.
+// The first failure is kept and nothing more is written, so that the failure is reported once. The
+// format's sizes are 32-bit, so a sound that would pass 4 GiB stops there, and the file stays
+// valid.
 
 #include <cstdint>
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace veldrim::capture {
 
 class WavWriter {
  public:
-  // The most sample data a WAV file can hold: its RIFF size field counts 36 bytes of header more.
+  // The most sample data a WAV file can hold. Its RIFF size field counts 36 bytes of header as
+  // well, so the data must leave room for them.
   static constexpr std::uint64_t kMaxDataBytes = (0xFFFFFFFFu - 36) & ~std::uint64_t{1};
 
   // A smaller limit than the format's lets a test reach it.
@@ -24,12 +26,13 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  // Starts the file with a provisional header; false (and error()) when it cannot.
+  // Starts the file with a provisional header. Gives false, with the reason in error(), when it
+  // cannot.
   bool Open(OutputFile file, int sampleRateHz);
   bool Open(const std::string& path, int sampleRateHz);
-  // Writes what fits; past the limit the rest is dropped and error() says so.
+  // Writes the samples that fit. Past the limit the rest is dropped, and error() says so.
   void Write(std::span<const std::int16_t> samples);
-  // Fixes up the header and puts the file in place; false when any step of the file failed or
+  // Fixes up the header and puts the file in place. Gives false when any step of the file failed or
   // the sound was cut at the limit. A file that failed to write leaves its target as it was.
   bool Close();
 
@@ -46,8 +49,8 @@ class WavWriter {
   std::FILE* stream_ = nullptr;
   std::string path_;
   std::string error_;
-  bool writeFailed_ = false;
-  bool seekable_ = true;  // the file itself is broken, not just cut at the limit
+  bool writeFailed_ = false;  // the file itself is broken, not just cut at the limit
+  bool seekable_ = true;      // false for a pipe, whose header keeps the largest sizes
   std::uint64_t frames_ = 0;
   int sampleRateHz_ = 0;
 };
