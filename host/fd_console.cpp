@@ -42,7 +42,7 @@ int FdConsole::ReadOne() {
     const ssize_t got = read(input_.fd, &c, 1);
     if (got == 1) return c;
     if (got < 0 && errno == EINTR) continue;
-    // A stream opened without blocking that has nothing yet.
+    // A stream opened without blocking has nothing to read yet.
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kNotReady;
     return kEnd;  // the end, or an input that cannot be read: both end the program the same way
   }
@@ -54,7 +54,7 @@ int FdConsole::PollInputChar() {
   const int got = poll(&ready, 1, 0);
   if (got == 0 || (got < 0 && errno == EINTR)) return kNotReady;
   if (got < 0) return kEnd;
-  // Readable, at its end, or failed: the read says which.
+  // The input is readable, at its end, or failed; the read tells which.
   return ReadOne();
 }
 
@@ -85,8 +85,8 @@ void FdConsole::Write(std::string_view text) {
     const ssize_t put = write(output_.fd, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
-      // A closed or full output, or a pipe whose reader has gone: the text is lost, the program
-      // goes on, and the user hears of it once.
+      // The output is closed or full, or it is a pipe whose reader has gone. The text is lost, the
+      // program goes on, and the user hears of it once.
       const std::string reason = put < 0 ? std::strerror(errno) : "nothing written";
       writeError_ = output_.name + ": " + reason;
       ReportFailure("cannot write to " + output_.name, reason);

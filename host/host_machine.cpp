@@ -55,7 +55,7 @@ void HostMachine::RequestBreak() {
 void HostMachine::RequestQuit() {
   quitting_.store(true, std::memory_order_release);
   keyboard().Request(machine::kQuitRequest);
-  // A key read that waits on a redirected input must not hold the end up.
+  // A key read that waits on a redirected input must not hold up the end.
   console().Interrupt();
   WakeKeyWait();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The machine on a real host: what every backend's run needs, written once.
+// The machine on a real host, with what every backend's run needs, written once.
 
 #include <atomic>
 #include <memory>
@@ -12,38 +12,39 @@
 
 namespace veldrim::host {
 
-// What makes a run reproducible, whatever shows it.
+// The settings that make a run reproducible, whatever backend shows it.
 struct RunSettings {
-  std::optional<machine::TimeOfDay> clock;  // nothing: the local time of day
+  std::optional<machine::TimeOfDay> clock;  // nothing for the local time of day
   KeyScript keys;
   Pace pace = Pace::Max();
 };
 
-// A machine whose scene comes from the given clock or the local time, whose scripted keys reach
-// the keyboard handler at their turns, whose turns keep the pace on the backend's clock, and which
-// takes requests from signals and window events. A backend adds its screen, its keys, its sound
-// and one way of waiting for a key event.
+// The machine that every backend builds on. It seeds the scene from the given clock or the local
+// time. Its scripted keys reach the keyboard handler at their turns, and its turns keep the pace on
+// the backend's clock. It takes requests from signals and window events. A backend adds its screen,
+// its keys, its sound and one way of waiting for a key event.
 class HostMachine : public machine::Machine {
  public:
   machine::TimeOfDay ReadTimeOfDay() final;
-  // The keystrokes of the buffer first, then the script's, then the backend's key events.
+  // Waits for a keystroke: from the buffer first, then from the script, then from the backend's key
+  // events.
   std::optional<machine::Keystroke> WaitKeystroke() final;
-  // The script's keys first, then the backend's key events; a backend that can give no more key
-  // events ends the run.
+  // Waits for a request, taking the script's keys first, then the backend's key events. When the
+  // backend can give no more key events, the run ends.
   void WaitForRequest() final;
 
-  // A break, as Ctrl+Break is. Any thread may call it.
+  // Requests a break, as Ctrl+Break does. Any thread may call it.
   void RequestBreak();
-  // Ends the run at once through the end sequence, as closing the window does: every wait ends and
+  // Ends the run at once through the end sequence, as closing the window does. Every wait ends, and
   // no later one begins. Any thread may call it.
   void RequestQuit();
   bool IsQuitting() const { return quitting_.load(std::memory_order_acquire); }
 
-  // The time of day the scene was seeded with; nothing before the program read it.
+  // The time of day the scene was seeded with; nothing until the program has read it.
   const std::optional<machine::TimeOfDay>& seededClock() const { return seeded_; }
 
  protected:
-  // Without a clock of its own a backend's turns are paced on CLOCK_MONOTONIC.
+  // A backend that gives no clock of its own has its turns paced on CLOCK_MONOTONIC.
   HostMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
               std::unique_ptr<PacerClock> clock = nullptr);
 
@@ -51,11 +52,11 @@ class HostMachine : public machine::Machine {
     Keystroke,  // the program waits for a keystroke
     Request,    // the program is paused, waiting for a request
   };
-  // Waits until a key event may have come, or until WakeKeyWait; false when no key event can come
-  // any more (the window is gone, there is no keyboard at all).
+  // Waits until a key event may have come, or until WakeKeyWait is called. Gives false when no key
+  // event can come any more (the window is gone, or there is no keyboard at all).
   virtual bool WaitForKeyEvent(KeyWait wait) = 0;
-  // Ends a WaitForKeyEvent in progress. Called on any thread after a request was set; IsQuitting
-  // says whether it was the end.
+  // Ends a WaitForKeyEvent in progress. It is called on any thread after a request was set, and
+  // IsQuitting tells whether the request was to end the run.
   virtual void WakeKeyWait() {}
 
  private:

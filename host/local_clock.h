@@ -1,4 +1,5 @@
 #pragma once
+// Reads the host's local time of day.
 
 #include "machine/time_of_day.h"
 

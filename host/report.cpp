@@ -15,7 +15,8 @@ void ReportFailure(std::string_view what, std::string_view detail) {
     line += detail;
   }
   line += '\n';
-  // One write, so that the line is not torn by another thread's output.
+  // The whole line goes in one write where it can, so that another thread's output does not tear
+  // it.
   std::string_view rest = line;
   while (!rest.empty()) {
     const ssize_t put = write(2, rest.data(), rest.size());

@@ -1,12 +1,14 @@
 #pragma once
-// How the host tells the user that something of its own failed (a file that cannot be written, a
-// window that cannot be opened): one line on standard error, "veldrim: WHAT: DETAIL", where DETAIL
-// names the file or device and the reason. The program goes on, or ends, as the caller decides.
+// How the host tells the user that something of its own failed.
+// A failure (a file that cannot be written, a window that cannot be opened) is one line on standard
+// error, "veldrim: WHAT: DETAIL", where DETAIL names the file or device and the reason. The program
+// goes on, or ends, as the caller decides.
 
 #include <string_view>
 
 namespace veldrim::host {
 
+// Writes "veldrim: WHAT: DETAIL" on standard error, or "veldrim: WHAT" without a detail.
 void ReportFailure(std::string_view what, std::string_view detail = {});
 
 }  // namespace veldrim::host

@@ -14,7 +14,7 @@ namespace veldrim::host {
 
 namespace {
 
-// What the signal handler may touch: a plain word.
+// The pipe's write end, which is all the signal handler touches: a plain word.
 std::atomic<int> signalPipe{-1};
 
 constexpr std::array<int, 3> kWatchedSignals{SIGINT, SIGTERM, SIGHUP};

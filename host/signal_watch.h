@@ -1,13 +1,14 @@
 #pragma once
-// The terminating signals turned into calls on a thread of their own, where anything may be done.
+// Turns the terminating signals into calls on a thread of their own.
+// Unlike a signal handler, that thread may do anything.
 
 #include <functional>
 #include <thread>
 
 namespace veldrim::host {
 
-// SIGINT, SIGTERM and SIGHUP, each handed to `onSignal` on the watch's own thread. One watch at a
-// time; the previous handlers come back when it is destroyed.
+// Hands SIGINT, SIGTERM and SIGHUP to `onSignal`, on the watch's own thread. Only one watch may
+// live at a time. The previous handlers come back when it is destroyed.
 class SignalWatch {
  public:
   explicit SignalWatch(std::function<void(int)> onSignal);

@@ -15,21 +15,24 @@ namespace veldrim::host {
 
 namespace {
 
-// What a signal handler may touch: a plain word and a termios copy written before it is set.
+// What the signal handler may touch: a plain word, and a copy of the modes that is written before
+// the word is set.
 std::atomic<bool> rawModeOn{false};
 termios savedModes{};
 int savedModesFd = -1;
 
 constexpr std::array<int, 6> kFatalSignals{SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
-// A fatal signal during a raw read must not leave the terminal raw.
+// Puts the terminal's modes back on a fatal signal during a raw read, then raises the signal again
+// with its default action. A fatal signal must not leave the terminal raw.
 void OnFatalSignal(int signal) {
   if (rawModeOn.load(std::memory_order_relaxed)) tcsetattr(savedModesFd, TCSANOW, &savedModes);
   ::signal(signal, SIG_DFL);
   raise(signal);
 }
 
-// Raw mode for the length of one read, with the fatal-signal guard around it.
+// Keeps the terminal in raw mode for the length of one read, with the fatal-signal handler in place
+// meanwhile.
 class RawMode {
  public:
   RawMode(int fd, const termios& modes) {

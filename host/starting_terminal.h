@@ -1,6 +1,7 @@
 #pragma once
-// The terminal the program was started from: one key read from it in raw mode without echo, its
-// modes put back exactly as they were on every way out, even by a fatal signal.
+// The terminal that the program was started from, for reading one key from it.
+// The key is read in raw mode without echo. The terminal's modes are put back exactly as they were
+// on every way out, even on a fatal signal.
 
 #include <atomic>
 #include <cstdint>
@@ -16,9 +17,9 @@ class StartingTerminal {
   StartingTerminal& operator=(const StartingTerminal&) = delete;
 
   bool IsTerminal() const;
-  // One key as the terminal sends it (its first byte), waiting for it with the terminal in raw
-  // mode without echo; the modes are restored before it returns. Nothing when the input is no
-  // terminal, reading fails, or Interrupt was called.
+  // Waits for one key with the terminal in raw mode without echo, and gives the key's first byte as
+  // the terminal sends it. The modes are restored before it returns. Gives nothing when the input
+  // is no terminal, reading fails, or Interrupt was called.
   std::optional<std::uint8_t> ReadKey();
   // Ends a ReadKey in progress and makes every later one return nothing. Any thread may call it.
   void Interrupt();

@@ -62,7 +62,7 @@ void TurnPacer::EndBatch() {
   if (now < dueNs) {
     clock_->SleepUntilNs(dueNs);
   } else if (now - dueNs > kMaxLagNs) {
-    // Too far behind: keep only the allowed lag to catch up on.
+    // The run is too far behind, so it keeps only the allowed lag to catch up on.
     baseNs_ = now - kMaxLagNs;
     turnsSinceBase_ = 0;
   }

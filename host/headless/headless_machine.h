@@ -1,6 +1,6 @@
 #pragma once
-// The machine without a window or a sound device: one thread, a screen in memory, keys only from
-// the script, and a speaker on virtual time. Everything about a run is reproducible.
+// The machine without a window or a sound device, on which everything about a run is reproducible.
+// It has one thread, a screen in memory, keys only from the script, and a speaker on virtual time.
 
 #include <memory>
 
@@ -20,7 +20,7 @@ class HeadlessMachine final : public HostMachine {
 
  protected:
   void RestoreDisplay() override {}
-  // No key event comes but the script's.
+  // No key events come but the script's.
   bool WaitForKeyEvent(KeyWait) override { return false; }
 
  private:

@@ -7,7 +7,7 @@ namespace veldrim::host {
 
 namespace {
 
-// After the last change the file runs on this long, so the last click and the DC block settle.
+// After the last change the file runs on this long, so that the last click and the DC block settle.
 constexpr int kTailFrames = machine::kSampleRateHz / 50;
 
 std::unique_ptr<machine::SpeakerSynth> MakeSynth(const HeadlessSpeaker::Settings& settings) {

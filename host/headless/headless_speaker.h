@@ -1,8 +1,8 @@
 #pragma once
-// The headless machine's speaker. Its time is virtual and reproducible: every turn of the program
-// costs one turn at the nominal speed, and a request that must wait moves the time straight to the
-// moment the queue has room. On request it writes what the speaker played as a WAV file, rendered
-// as the sound device's speaker renders it.
+// The headless machine's speaker, on virtual and reproducible time.
+// Every turn of the program costs one turn's time at the nominal speed. A request that must wait
+// moves the time straight to the moment the queue has room. On request, the speaker writes what it
+// played as a WAV file, rendered as the sound device's speaker renders it.
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,7 @@ namespace veldrim::host {
 class HeadlessSpeaker final : public machine::Speaker, public machine::TurnHook {
  public:
   struct Settings {
-    std::string audioPath;          // empty: no file, unless audioFile is prepared
+    std::string audioPath;          // empty for no file, unless audioFile is prepared
     capture::OutputFile audioFile;  // the file prepared before the run, in place of audioPath
     bool mute = false;              // the file then holds silence of the same length
     int turnsPerSecond = machine::kDefaultTurnsPerSecond;
@@ -39,7 +39,7 @@ class HeadlessSpeaker final : public machine::Speaker, public machine::TurnHook 
   void BeforeKeyPoll(std::int64_t, machine::KeyboardState&) override { AdvanceTurn(); }
 
   std::int64_t nowCounts() const { return nowCounts_; }
-  // Tones (clicks) that began to sound.
+  // The number of tones (clicks) that began to sound.
   std::int64_t clicksSounded() const { return engine_.soundedTones(); }
   // The first failure of the audio file, "" when none.
   const std::string& audioError() const { return wav_.error(); }

@@ -10,8 +10,8 @@ namespace veldrim::host {
 
 namespace {
 
-// Scan codes of the printable characters on a US layout, the unshifted and the shifted character of
-// each key side by side.
+// The scan codes of the printable characters on a US layout. Each entry holds a key's unshifted and
+// shifted character side by side.
 struct PrintableKey {
   char plain;
   char shifted;
@@ -43,8 +43,7 @@ constexpr std::array<NamedKey, 21> kNamedKeys{{
     {"f12", {0, 0x86}},
 }};
 
-// Keys that type nothing, or type only an extended keystroke, and that the keyboard handler treats
-// apart.
+// Keys that the keyboard handler treats apart. They type nothing, or only an extended keystroke.
 struct SpecialKey {
   std::string_view name;
   machine::KeyKind kind;
@@ -132,14 +131,14 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
         std::from_chars(turnText.data(), turnText.data() + turnText.size(), turn);
     if (turnText.empty() || fault != std::errc{} || end != turnText.data() + turnText.size() ||
         turn < 1) {
-      // The same words as every number option's refusal.
+      // The refusal is worded as every number option's is.
       error = "the turn of '" + std::string(text.substr(at, colon + 1 - at)) +
               "...' must be a whole number from 1 to " +
               std::to_string(std::numeric_limits<std::int64_t>::max());
       return false;
     }
-    // A single character right before a comma or the end is the key itself, so "3:," types a
-    // comma; otherwise the key runs to the next comma.
+    // A single character right before a comma or the end is the key itself, so "3:," types a comma.
+    // Otherwise the key runs to the next comma.
     std::size_t keyEnd;
     if (colon + 2 == text.size() || (colon + 2 < text.size() && text[colon + 2] == ',')) {
       keyEnd = colon + 2;

@@ -1,7 +1,7 @@
 #pragma once
-// Scripted key presses for reproducible runs: "TURN:KEY" items separated by commas. Each reaches
-// the keyboard just before the key poll of turn TURN; when the program waits for a key, the next
-// item reaches it then, whatever its turn.
+// Scripted key presses for reproducible runs, written as "TURN:KEY" items separated by commas.
+// Each item reaches the keyboard just before the key poll of turn TURN. When the program waits for
+// a key, the next item reaches it then, whatever its turn.
 
 #include <cstdint>
 #include <string>
@@ -25,11 +25,11 @@ struct KeyScript {
 // The key names that a script understands, for the help text.
 std::string_view KeyScriptNames();
 
-// Parses a script; on a fault, `error` says which item and why, and nothing is returned.
+// Parses a script into `script`. On a fault it gives false, and `error` says which item and why.
 bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error);
 
-// The events of one key named in a script (a single printable character, or a name); false when
-// the name is unknown.
+// Gives the events of one key named in a script: a single printable character, or a name. Gives
+// false when the name is unknown.
 bool KeyEventsForName(std::string_view name, std::vector<machine::KeyEvent>& events);
 
 // Adds a key press just before the poll of `turn`, after any items of earlier or equal turns.

@@ -1,6 +1,6 @@
 #pragma once
-// Key positions as USB HID keyboard usages, which SDL's scancodes and the browser's
-// KeyboardEvent.code names both stand for, and the US layout's characters on them.
+// Key positions as USB HID keyboard usages, and the characters a US layout puts on them.
+// SDL's scancodes and the browser's KeyboardEvent.code names both stand for these usages.
 
 #include <cstdint>
 #include <string_view>

@@ -6,7 +6,7 @@ namespace veldrim::host {
 
 namespace {
 
-// The upper half of the PC's character set.
+// The upper half of the PC's character set (codes 0x80 to 0xFF), as Unicode.
 constexpr std::array<char16_t, 128> kUpperHalf{
     u'Ç', u'ü', u'é', u'â', u'ä', u'à', u'å', u'ç',      u'ê', u'ë', u'è', u'ï', u'î', u'ì', u'Ä',
     u'Å', u'É', u'æ', u'Æ', u'ô', u'ö', u'ò', u'û',      u'ù', u'ÿ', u'Ö', u'Ü', u'¢', u'£', u'¥',

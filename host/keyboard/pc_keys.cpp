@@ -8,7 +8,7 @@ namespace veldrim::host {
 
 namespace {
 
-// The PC scan code of each key of the main block.
+// The PC scan code of a key of the main block; 0 for any other key.
 std::uint8_t MainBlockScanCode(std::uint16_t position) {
   static constexpr std::array<std::uint8_t, 26> kLetters{
       0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
@@ -52,7 +52,7 @@ std::uint8_t MainBlockScanCode(std::uint16_t position) {
   }
 }
 
-// A key that types an extended keystroke in each shift state.
+// A key that types an extended keystroke in every shift state, with its scan code for each.
 struct ExtendedKey {
   std::uint16_t position;
   std::uint8_t plain, shifted, ctrl, alt;
@@ -78,7 +78,7 @@ const ExtendedKey* FindExtended(std::uint16_t position) {
   return nullptr;
 }
 
-// The keypad with NumLock off stands for the navigation keys.
+// The navigation key that a keypad key stands for with NumLock off; 0 for none.
 std::uint16_t KeypadNavigation(std::uint16_t position) {
   switch (position) {
     case usage::kKeypad1:
@@ -125,7 +125,8 @@ std::uint8_t KeypadScanCode(std::uint16_t position) {
   return entry ? entry->plain : 0;
 }
 
-// Ctrl+F12 stands for Ctrl+PrtSc, which desktops often keep for themselves.
+// Whether the key is PrtSc. Ctrl+F12 counts as Ctrl+PrtSc too, because desktops often keep
+// Ctrl+PrtSc for themselves.
 bool IsPrintScreen(std::uint16_t position, const KeyModifiers& modifiers) {
   return position == usage::kPrintScreen ||
          (position == usage::kF12 && modifiers.ctrl && !modifiers.leftAlt && !modifiers.rightAlt);
@@ -175,7 +176,7 @@ std::optional<machine::Keystroke> Typed(std::uint8_t character, std::uint8_t sca
   return machine::Keystroke{character, scanCode};
 }
 
-// Enter, Esc, Backspace and Tab in each shift state.
+// The keystroke of Enter, Esc, Backspace or Tab in each shift state; nothing for any other key.
 std::optional<machine::Keystroke> EditingKey(std::uint16_t position, bool shift, bool ctrl,
                                              bool alt) {
   switch (position) {
@@ -195,8 +196,8 @@ std::optional<machine::Keystroke> EditingKey(std::uint16_t position, bool shift,
   }
 }
 
-// Alt with a key of the main block: the key's scan code; the digit row has codes of its
-// own.
+// The keystroke of Alt with a key of the main block: the key's scan code as an extended keystroke.
+// The digit row, minus and equals have codes of their own.
 std::optional<machine::Keystroke> AltKey(std::uint16_t position) {
   if (position >= usage::k1 && position <= usage::k0) {
     return Extended(static_cast<std::uint8_t>(0x78 + (position - usage::k1)));
@@ -209,7 +210,8 @@ std::optional<machine::Keystroke> AltKey(std::uint16_t position) {
   return Extended(scanCode);
 }
 
-// Ctrl with a key of the main block, by the character the layout puts on it.
+// The keystroke of Ctrl with a key of the main block, chosen by the character the layout puts on
+// the key.
 std::optional<machine::Keystroke> CtrlKey(std::uint16_t position, char32_t layoutCharacter) {
   const std::uint8_t scanCode = MainBlockScanCode(position);
   if (layoutCharacter >= U'a' && layoutCharacter <= U'z') {
@@ -268,7 +270,7 @@ std::optional<machine::Keystroke> KeystrokeFor(const PositionKeyInput& input,
   }
   const std::uint8_t scanCode = MainBlockScanCode(position);
   if (scanCode == 0) return std::nullopt;  // modifiers, locks, keys the PC lacks
-  // A layout's third level (AltGr) types characters; Ctrl with text is a control code instead.
+  // A layout's third level (AltGr) types characters. Ctrl with text gives a control code instead.
   if (typed && (altGraph || (!alt && !ctrl))) return Typed(*typed, scanCode);
   if (alt) return AltKey(position);
   if (ctrl) return CtrlKey(position, input.layoutCharacter);

@@ -1,8 +1,9 @@
 #pragma once
-// Keystroke translation by key position: what one key event of a desktop or a browser keyboard,
-// with the text the user's layout typed for it, gives the keyboard handler on the PC. Positions are
-// USB HID keyboard usages, which SDL's scancodes and the browser's KeyboardEvent.code names both
-// stand for. Pure, so that it is tested without a window or a page.
+// Translates a key event, by key position, into what the PC's keyboard handler gets.
+// The key event comes from a desktop or a browser keyboard, with the text the user's layout typed
+// for it. Positions are USB HID keyboard usages, which SDL's scancodes and the browser's
+// KeyboardEvent.code names both stand for. The translation is pure, so that it is tested without a
+// window or a page.
 
 #include <cstdint>
 #include <string_view>
@@ -19,8 +20,8 @@ struct KeyModifiers {
   bool leftAlt = false;
   bool rightAlt = false;  // also AltGr (the layout's third level)
   bool numLock = false;   // the lock's state
-  // A third-level shift that is no Alt key (a mode switch): AltGr to the keystroke, but no Alt to
-  // the keyboard handler.
+  // A third-level shift that is not an Alt key (a mode switch). The keystroke takes it as AltGr,
+  // but the keyboard handler sees no Alt.
   bool modeSwitch = false;
 };
 
@@ -34,10 +35,10 @@ struct PositionKeyInput {
   std::string_view text;  // the text the press typed, UTF-8; empty for none
 };
 
-// The key events for the handler: the event itself; nothing for a release of the Pause key, whose
-// press already stands for the whole key (some keyboards report it as a press only); the press and
-// its release for the Pause key; then a press for each further character of the text (a composed
-// sequence).
+// Gives the key events for the handler: the event itself, then a press for each further character
+// of the text (a composed sequence). The Pause key differs. Some keyboards report it as a press
+// only, so its press stands for the whole key: a press gives the press and its release, and a
+// release gives nothing.
 std::vector<machine::KeyEvent> TranslatePositionKey(const PositionKeyInput& input);
 
 // Presses for text that came with no key press of its own (an input method, a compose sequence).
