@@ -14,7 +14,7 @@ using machine::kScreenWidth;
 // The largest rectangle of the picture's aspect in the area, centred.
 Rect Fill(int width, int height) {
   Rect rect;
-  // Wider than the picture's 4:3: the height is the limit.
+  // An area wider than the picture's 4:3 is limited by its height.
   if (static_cast<long>(width) * kScreenHeight >= static_cast<long>(height) * kScreenWidth) {
     rect.height = height;
     rect.width = static_cast<int>(static_cast<long>(height) * kScreenWidth / kScreenHeight);

@@ -1,6 +1,6 @@
 #pragma once
-// Where the 640x480 picture goes in a drawing area of any size, and how it gets there. Pure, so
-// that every size (down to 1x1) is tested without a window.
+// Where the 640x480 picture goes in a drawing area of any size, and how it is scaled to get there.
+// The code is pure, so that every size (down to 1x1) is tested without a window.
 
 #include <cstdint>
 #include <optional>
@@ -8,8 +8,8 @@
 namespace veldrim::host {
 
 enum class Scaling : std::uint8_t {
-  Integer,  // a whole factor, pixels exact, black bars around
-  Sharp,    // a whole factor, then smoothly to fill the area keeping the aspect
+  Integer,  // a whole factor with exact pixels, and black bars around
+  Sharp,    // a whole factor, then smooth scaling to fill the area, keeping the aspect
 };
 
 struct Rect {
@@ -21,11 +21,12 @@ struct Rect {
 };
 
 struct Placement {
-  // The picture is first enlarged by this whole factor (each pixel a factor x factor block)...
+  // The picture is first enlarged by this whole factor, each pixel becoming a block of factor x
+  // factor pixels.
   int factor = 1;
-  // ...and that enlargement is then scaled, smoothly, to this rectangle of the area.
+  // The enlargement is then scaled smoothly to this rectangle of the area.
   Rect target;
-  // Whether the enlargement is the target itself: nothing is smoothed.
+  // Whether the enlargement is exactly the target, so that nothing is smoothed.
   bool IsExact() const;
   bool operator==(const Placement&) const = default;
 };
@@ -34,9 +35,9 @@ struct Placement {
 // not fit even at 1.
 int FittingFactor(int width, int height);
 
-// The placement in an area of `width` x `height` pixels (any size; below 1 counts as 1). With
-// Integer scaling `maxFactor` caps the factor; an area smaller than the picture shows it scaled
-// down to fit, keeping its aspect, whatever the scaling.
+// Places the picture in an area of `width` x `height` pixels, of any size (below 1 counts as 1).
+// With Integer scaling, `maxFactor` caps the factor. An area smaller than the picture shows it
+// scaled down to fit, keeping its aspect, whatever the scaling.
 Placement Place(int width, int height, Scaling scaling, std::optional<int> maxFactor);
 
 }  // namespace veldrim::host

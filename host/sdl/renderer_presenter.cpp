@@ -36,7 +36,7 @@ bool IsEmulatedGpu(SDL_Renderer* renderer) {
   return false;
 }
 
-// A renderer for a real GPU; nothing when the window's own framebuffer serves better.
+// Creates a renderer for a real GPU. Gives nothing when the window's own framebuffer serves better.
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
@@ -44,7 +44,8 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
   }
-  // The framebuffer itself, not one emulated through a GPU renderer.
+  // Without a renderer, SDL is told to use the framebuffer itself, not one emulated through a GPU
+  // renderer.
   if (renderer == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return renderer;
 }
@@ -92,14 +93,14 @@ class RendererPresenter final : public Presenter {
                           placement.target.height};
     SDL_Texture* source = texture_;
     if (placement.IsExact() || placement.factor == 1) {
-      // Whole blocks need no smoothing; a picture scaled down (or by less than 2) is smoothed
+      // Whole blocks need no smoothing. A picture scaled down, or by less than 2, is smoothed
       // straight from the screen.
       SDL_SetTextureScaleMode(texture_,
                               placement.IsExact() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     } else if (SDL_Texture* enlarged = Enlarge(placement.factor)) {
       source = enlarged;
     } else {
-      // No render targets: smoothing from the screen is the next best.
+      // Without render targets, smoothing from the screen is the next best.
       SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -113,8 +114,8 @@ class RendererPresenter final : public Presenter {
   }
 
  private:
-  // The screen enlarged by whole blocks into a texture of its own, which is then smoothed to the
-  // target; nothing when the renderer cannot draw into a texture.
+  // Enlarges the screen by whole blocks into a texture of its own, which is then smoothed to the
+  // target. Gives nothing when the renderer cannot draw into a texture.
   SDL_Texture* Enlarge(int factor) {
     if (enlarged_ == nullptr || enlargedFactor_ != factor) {
       if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);

@@ -1,7 +1,7 @@
 #pragma once
-// Keystroke translation for SDL's key events: the key table by position (host/pc_keys.h), reached
-// through SDL's scancodes, keycodes and modifier bits; and the window's own keys. Pure, so that it
-// is tested without a window.
+// Keystroke translation for SDL's key events, and the keys that the window keeps for itself.
+// SDL's scancodes, keycodes and modifier bits lead to the key table by position
+// (host/keyboard/pc_keys.h). The code is pure, so that it is tested without a window.
 
 #include <SDL.h>
 
@@ -22,16 +22,17 @@ struct SdlKeyInput {
   std::string_view text;  // the text input that came with this press, UTF-8; empty for none
 };
 
-// The key events for the handler: the event itself; nothing for a release of the Pause key, whose
-// press already stood for the whole key (SDL gives it as a press only); the press and its release
-// for the Pause key; then a press for each further character of the text (a composed sequence).
+// Gives the key events for the handler: the event itself, then a press for each further character
+// of the text (a composed sequence). The Pause key differs. SDL gives it as a press only, so its
+// press stands for the whole key: a press gives the press and its release, and a release gives
+// nothing.
 std::vector<machine::KeyEvent> TranslateKey(const SdlKeyInput& input);
 
 // Presses for text that came with no key press of its own (an input method, a compose sequence).
 std::vector<machine::KeyEvent> TranslateText(std::string_view text, std::uint16_t modifiers);
 
-// Whether a press belongs to the window, not to the machine's keyboard: Alt+Enter and F11 switch
-// full screen, as they do in other programs that show an old machine.
+// Whether a press belongs to the window rather than to the machine's keyboard. Alt+Enter and F11
+// switch full screen, as they do in other programs that show an old machine.
 bool IsWindowKey(SDL_Scancode scancode, std::uint16_t modifiers);
 
 }  // namespace veldrim::host

@@ -20,8 +20,9 @@ class QuietSpeaker final : public machine::Speaker {
 };
 
 // How long the hardware's event wait runs at most before it looks for a call from the program. The
-// program does not wake the wait through SDL's event queue: on X that sends an event to the window
-// from the program's thread, which can reach the server after the hardware destroyed the window.
+// program does not wake the wait through SDL's event queue. On X, that would send an event to the
+// window from the program's thread, and the event can reach the server after the hardware destroyed
+// the window.
 constexpr int kCallLookMs = 4;
 
 }  // namespace
@@ -76,7 +77,7 @@ void SdlMachine::RestoreDisplay() {
 
 bool SdlMachine::WaitForKeyEvent(KeyWait wait) {
   if (!windowOpen_.load(std::memory_order_acquire)) {
-    // Paused with no window, nothing can resume the program.
+    // With no window, nothing can resume a paused program.
     if (wait == KeyWait::Request) return false;
     // The key comes from the terminal that started the program.
     const auto byte = terminal_.ReadKey();
@@ -111,7 +112,8 @@ bool SdlMachine::CallHardware(Call call) {
 // --- Any thread ---
 
 void SdlMachine::NotifyKeyEvent() {
-  // Taking the lock orders this after any waiter's check of its condition.
+  // Taking the lock orders the notification after any waiter's check of its condition, so that no
+  // wake-up is lost.
   { std::lock_guard lock(mutex_); }
   keyEvent_.notify_all();
 }
@@ -152,7 +154,7 @@ void SdlMachine::Serve() {
 
 void SdlMachine::RunFrame() {
   window_.ShowPaused(keyboard().paused.load(std::memory_order_relaxed));
-  // Events until the frame is due; a call from the program cuts the wait short.
+  // Handles events until the frame is due. A call from the program cuts the wait short.
   for (;;) {
     if (callWaiting_.load(std::memory_order_acquire)) return;
     const auto now = SteadyClock::now();
@@ -170,10 +172,10 @@ void SdlMachine::RunFrame() {
   window_.Present();
   const auto after = SteadyClock::now();
   if (after - before > std::chrono::milliseconds(2)) {
-    // The present waited for the vertical blank: aim just short of the next one.
+    // The present waited for the vertical blank, so the next frame aims just short of the next one.
     nextFrame_ = after + window_.framePeriod() - std::chrono::milliseconds(3);
   } else {
-    // No vsync to lean on: keep the rate by the clock.
+    // With no vsync to lean on, the rate is kept by the clock.
     nextFrame_ += window_.framePeriod();
     if (nextFrame_ < after) nextFrame_ = after + window_.framePeriod();
   }
@@ -215,7 +217,7 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
           false, event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, {}}));
       break;
     case SDL_TEXTINPUT:
-      // Text with no press of its own: an input method or a compose sequence typed it.
+      // Text with no press of its own was typed by an input method or a compose sequence.
       HandleKeyEvents(TranslateText(event.text.text, SDL_GetModState()));
       break;
     default:
@@ -224,14 +226,14 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlMachine::HandleKeyDown(const SDL_KeyboardEvent& key) {
-  // The layout's text for a press follows it at once in the queue.
+  // The layout's text for a press comes right after the press in the queue, so it is taken along.
   SDL_Event text{};
   const bool withText =
       SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
       text.type == SDL_TEXTINPUT &&
       SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
   if (IsWindowKey(key.keysym.scancode, key.keysym.mod)) {
-    // Held down, it repeats: one switch a press.
+    // A window key held down repeats, but it switches only once a press.
     if (key.repeat == 0) window_.ToggleFullscreen();
     windowKeys_.insert(key.keysym.scancode);
     return;

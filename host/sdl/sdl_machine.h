@@ -1,9 +1,9 @@
 #pragma once
-// The machine on a real screen: the program runs on a thread of its own while the main thread is
-// the hardware. It pumps the window's events through the keyboard handler, as the keyboard
-// interrupt would, and shows the screen at the display's refresh rate; the program never waits
-// for a frame. Before the window opens and after it closes, the terminal that started the program
-// is the text screen.
+// The machine in a window on a real screen.
+// The program runs on a thread of its own, while the main thread acts as the hardware. The main
+// thread pumps the window's events through the keyboard handler, as the keyboard interrupt would,
+// and shows the screen at the display's refresh rate. The program never waits for a frame. Before
+// the window opens and after it closes, the terminal that started the program is the text screen.
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +20,7 @@
 #include "host/sdl/sdl_window.h"
 #include "host/starting_terminal.h"
 
-// SDL stays out of the core, which includes this header.
+// Declared here, so that the code that includes this header need not include SDL.
 struct SDL_KeyboardEvent;
 union SDL_Event;
 
@@ -28,13 +28,13 @@ namespace veldrim::host {
 
 class SdlMachine final : public HostMachine {
  public:
-  // Without a speaker of its own the machine is silent.
+  // Given no speaker, the machine is silent.
   SdlMachine(std::unique_ptr<machine::Console> console, RunSettings settings, WindowOptions window,
              std::unique_ptr<machine::Speaker> speaker = nullptr);
   ~SdlMachine() override;
 
-  // Call on the main thread: runs `program` on a thread of its own and serves as its hardware
-  // until it has ended; gives its exit code.
+  // Runs `program` on a thread of its own and serves as its hardware until it has ended. Call it on
+  // the main thread. Gives the program's exit code.
   int Run(const std::function<int()>& program);
 
   machine::Speaker& speaker() override { return *speaker_; }
@@ -44,7 +44,8 @@ class SdlMachine final : public HostMachine {
 
  protected:
   void RestoreDisplay() override;
-  // A key event of the window; without a window, a key of the terminal that started the program.
+  // Waits for a key event of the window. Without a window, it waits for a key of the terminal that
+  // started the program.
   bool WaitForKeyEvent(KeyWait wait) override;
   void WakeKeyWait() override;
 
@@ -52,10 +53,10 @@ class SdlMachine final : public HostMachine {
   enum class Call : std::uint8_t { None, Open, Close };
   using SteadyClock = std::chrono::steady_clock;
 
-  // The program's side.
+  // Called on the program's side.
   bool CallHardware(Call call);
 
-  // The hardware's side, on the main thread.
+  // Called on the hardware's side, on the main thread.
   void Serve();
   void RunFrame();
   bool OpenWindow();
@@ -64,7 +65,7 @@ class SdlMachine final : public HostMachine {
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleKeyEvents(const std::vector<machine::KeyEvent>& events);
 
-  // Any thread.
+  // Called on any thread.
   void NotifyKeyEvent();
 
   bool stats_;
@@ -76,7 +77,7 @@ class SdlMachine final : public HostMachine {
   std::condition_variable callDone_;      // the hardware's answer, for the program
   std::condition_variable keyEvent_;      // a key event or the quit, for the program
   Call pendingCall_ = Call::None;
-  std::atomic<bool> callWaiting_{false};  // a call is pending: the hardware's event wait ends
+  std::atomic<bool> callWaiting_{false};  // a call is pending, so the hardware's event wait ends
   bool callResult_ = false;
   bool callAnswered_ = false;
   bool programEnded_ = false;
@@ -85,7 +86,7 @@ class SdlMachine final : public HostMachine {
   // The hardware's own state.
   SdlWindow window_;
   SteadyClock::time_point nextFrame_{};
-  // Keys held down that the window took for itself, whose releases it takes too.
+  // The keys held down that the window took for itself. Their releases go to the window too.
   std::set<int> windowKeys_;
 };
 

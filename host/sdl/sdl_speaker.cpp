@@ -12,13 +12,13 @@ namespace veldrim::host {
 
 namespace {
 
-// A waiting request looks at the queue this often: short beside a unit (1.7 ms), long beside the
-// cost of a look.
+// A waiting request looks at the queue this often. That is short beside a unit (1.7 ms) and long
+// beside the cost of a look.
 constexpr auto kPauseStep = std::chrono::microseconds(200);
 
 // The sound library that SDL loads on Linux writes every failure to find a sound card to standard
-// error. A machine without one is normal here (the clicks then play silently), so its messages
-// are turned off; SDL still reports the failure, which deviceProblem() keeps.
+// error. A machine without one is normal here (the clicks then play silently), so the library's
+// messages are turned off. SDL still reports the failure, which deviceProblem() keeps.
 extern "C" void IgnoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietSoundLibrary() {
@@ -29,7 +29,7 @@ void QuietSoundLibrary() {
   if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
     set(&IgnoreSoundLibraryMessage);
   }
-  // Kept loaded, so that the handler stays in place for SDL's own use of the library.
+  // The library stays loaded, so that the handler stays in place for SDL's own use of it.
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ bool SdlSpeaker::OpenDevice(double bufferMs) {
   want.callback = &SdlSpeaker::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  // No changes allowed: SDL converts if the hardware wants another format.
+  // With no changes allowed, SDL converts the samples if the hardware wants another format.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
     deviceProblem_ = SDL_GetError();
@@ -141,7 +141,7 @@ std::int64_t SdlSpeaker::DeviceClock::NowCounts() {
 }
 
 void SdlSpeaker::DeviceClock::Pause(std::int64_t, const runtime::BreakCheck& check) {
-  // The callback moves the queue on meanwhile; the check may block (a pause) or throw, so it runs
+  // The callback moves the queue on meanwhile. The check may block (a pause) or throw, so it runs
   // without the lock.
   lock->unlock();
   std::this_thread::sleep_for(kPauseStep);

@@ -1,8 +1,9 @@
 #pragma once
-// The windowed machine's speaker on a real sound device. The device's own sample clock is the
-// timer: each audio callback plays the tone queue on to the end of the buffer it fills, so a tone
-// starts within one unit (and the device's buffer) of its request. Without a device, or muted, the
-// queue drains on real time and nothing is heard; either way the program's timing is the same.
+// The windowed machine's speaker, on a real sound device.
+// The device's own sample clock is the timer. Each audio callback plays the tone queue on to the
+// end of the buffer it fills, so a tone starts within one unit (plus the device's buffer) of its
+// request. Without a device, or when muted, the queue drains on real time and nothing is heard.
+// Either way the program's timing is the same.
 
 #include <chrono>
 #include <cstdint>
@@ -35,8 +36,9 @@ class SdlSpeaker final : public machine::Speaker {
   // Stops the tones, lets the device play out the last (silent) buffer and closes it.
   void Silence() override;
 
-  // Whether a sound device is playing; why not, when it is not ("" when muted or open).
+  // Whether a sound device is playing.
   bool HasDevice() const { return device_ != 0; }
+  // Why no device is playing; "" when muted or open.
   const std::string& deviceProblem() const { return deviceProblem_; }
   int bufferFrames() const { return bufferFrames_; }
   std::int64_t clicksSounded() const;
@@ -44,7 +46,7 @@ class SdlSpeaker final : public machine::Speaker {
   std::int64_t renderedFrames() const;
 
  private:
-  // The device's clock: the engine stands where the last callback left it.
+  // The device's clock. The engine's time is where the last callback left it.
   class DeviceClock final : public machine::ToneClock {
    public:
     explicit DeviceClock(SdlSpeaker& speaker) : speaker_(speaker) {}
@@ -55,7 +57,7 @@ class SdlSpeaker final : public machine::Speaker {
    private:
     SdlSpeaker& speaker_;
   };
-  // Real time, when there is no device.
+  // Real time, used when there is no device.
   class SteadyClock final : public machine::ToneClock {
    public:
     std::int64_t NowCounts() override;
@@ -71,7 +73,7 @@ class SdlSpeaker final : public machine::Speaker {
 
   machine::SpeakerSynth synth_;
   machine::ToneEngine engine_;
-  mutable std::mutex mutex_;  // the engine and the synth, between Sound and the callback
+  mutable std::mutex mutex_;  // guards the engine and the synth between Sound and the callback
   DeviceClock deviceClock_{*this};
   SteadyClock steadyClock_;
   std::uint32_t device_ = 0;

@@ -25,7 +25,8 @@ SdlWindow::SdlWindow(const WindowOptions& options, machine::Screen& screen)
 
 SdlWindow::~SdlWindow() {
   Close();
-  // With the X server gone, shutting down would talk to it, and the X library would exit.
+  // With the X server gone, shutting SDL down would talk to the server, and the X library would
+  // exit.
   if (videoStarted_ && !XServerWasLost()) SDL_Quit();
 }
 
@@ -36,8 +37,9 @@ bool SdlWindow::Open() {
   if (!videoStarted_) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Without a Wayland session there is nothing to find there, and probing for one only makes
-    // its library complain on standard error: an X server or the console's own display it is.
+    // Without a Wayland session there is nothing to find there, and probing for one only makes its
+    // library complain on standard error. So SDL is told to try an X server, then the console's own
+    // display.
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
@@ -88,12 +90,14 @@ bool SdlWindow::Open() {
       SDL_FreeSurface(icon);
     }
   }
-  // A window smaller than this shows too little to be of use, and a window manager keeps to it;
-  // smaller still (without one) the picture is scaled down all the same.
+  // A window smaller than this shows too little to be of use, and a window manager keeps the window
+  // from getting smaller. Without a window manager it may get smaller still, and the picture is
+  // then scaled down all the same.
   SDL_SetWindowMinimumSize(window_, kMinimumWidth, kMinimumHeight);
 
-  // Sizes are in the desktop's units, pixels may be finer (a high-density display). The window
-  // gets its size even when it opens in full screen: leaving full screen comes back to it.
+  // Sizes are in the desktop's units, and pixels may be finer (on a high-density display). The
+  // window gets its size even when it opens in full screen, so that leaving full screen comes back
+  // to that size.
   int pixelWidth = kScreenWidth;
   int pixelHeight = kScreenHeight;
   presenter_->OutputSize(pixelWidth, pixelHeight);
@@ -142,7 +146,7 @@ void SdlWindow::Close() {
     lastState_ = WindowState{std::min(windowedScale_, desktopScale_), IsFullscreen()};
   }
   if (XServerWasLost()) {
-    // Nothing of the window can be given back to a server that is gone: it is dropped.
+    // Nothing of the window can be given back to a server that is gone, so the window is dropped.
     presenter_.release();
     window_ = nullptr;
     return;
@@ -152,7 +156,7 @@ void SdlWindow::Close() {
   window_ = nullptr;
   if (cursorHidden_) SDL_ShowCursor(SDL_ENABLE);
   cursorHidden_ = false;
-  // Window events still queued belong to the window gone.
+  // Events still queued belong to the window that is gone.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
@@ -162,7 +166,7 @@ bool SdlWindow::IsFullscreen() const {
 
 void SdlWindow::Resized() {
   wholeDue_ = true;
-  // The window's own size, not the monitor's: full screen leaves it as it was.
+  // The scale follows the window's own size, not the monitor's, so full screen leaves it as it was.
   if (window_ == nullptr || IsFullscreen()) return;
   int width = 0;
   int height = 0;

@@ -1,9 +1,10 @@
 #pragma once
-// The window's life cycle on the main thread: the video subsystem started once, the window opened
-// on the chosen display at the largest whole scale that fits (or full screen), its presenter, each
-// frame brought up to the screen, full screen switched on and off, the mouse cursor hidden when
-// idle, the title, and the window closed again; with the display's figures for the end of the run
-// and the state the window was left in.
+// The window and its life cycle on the main thread.
+// The video subsystem is started once. The window opens on the chosen display at the largest whole
+// scale that fits, or in full screen, and gets its presenter. Each frame brings the window up to
+// date with the screen. Full screen is switched on and off, the mouse cursor is hidden when idle,
+// and the title shows when the program is paused. Then the window is closed again. The display's
+// figures are kept for the end of the run, with the state the window was left in.
 
 #include <chrono>
 #include <cstdint>
@@ -23,18 +24,18 @@ namespace veldrim::host {
 struct WindowOptions {
   std::optional<int> scale;  // the whole factor; nothing for the largest that fits the desktop
   bool fullscreen = false;
-  // Nothing: whole factors in a window, sharp in full screen.
+  // Nothing for the default: whole factors in a window, sharp in full screen.
   std::optional<Scaling> scaling;
   int display = 0;     // the monitor, counted from 0
   bool stats = false;  // report the display's figures on standard error at the end
-  // The window's icon, RGBA rows of iconSize x iconSize pixels; none when empty.
+  // The window's icon, as RGBA rows of iconSize x iconSize pixels; no icon when empty.
   std::vector<std::uint8_t> icon;
   int iconSize = 0;
 };
 
-// How the user left the window: what a later start needs to look the same.
+// How the user left the window, which a later start needs in order to look the same.
 struct WindowState {
-  int scale = 1;  // of the window, full screen or not; at most what fits the desktop
+  int scale = 1;  // the window's scale, full screen or not; at most what fits the desktop
   bool fullscreen = false;
 };
 
@@ -52,20 +53,21 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Opens and shows the window, having said why on standard error when it cannot.
+  // Opens and shows the window. When it cannot, it says why on standard error and gives false.
   bool Open();
   void Close();
-  // Brings the window up to the screen: what changed, or everything once its contents were lost.
+  // Brings the window up to date with the screen. It draws what changed, or everything once the
+  // window's contents were lost.
   void Present();
-  // What the window showed is gone (exposed, resized): the next frame draws it all.
+  // Notes that what the window showed is gone (exposed, resized), so the next frame draws it all.
   void ContentsLost() { wholeDue_ = true; }
-  // The window's size changed (by the user, the window manager or full screen).
+  // Notes that the window's size changed, by the user, the window manager or full screen.
   void Resized();
-  // Between the window and desktop full screen on the monitor the window is on.
+  // Switches between the window and desktop full screen, on the monitor the window is on.
   void ToggleFullscreen();
-  // The mouse moved over the window: the cursor shows again, unless in full screen.
+  // Notes that the mouse moved over the window. The cursor shows again, unless in full screen.
   void MouseMoved();
-  // Whether the title says that the program is paused.
+  // Sets whether the title says that the program is paused.
   void ShowPaused(bool paused);
 
   // The display's refresh period, once the window is open.
@@ -95,7 +97,7 @@ class SdlWindow {
   SteadyClock::time_point lastMotion_{};
   bool cursorHidden_ = false;
   bool titlePaused_ = false;
-  // The figures.
+  // The display's figures, for ReportStats.
   SteadyClock::time_point startTime_ = SteadyClock::now();
   std::optional<SteadyClock::time_point> firstFrame_;
   SteadyClock::time_point windowOpened_{};

@@ -27,11 +27,11 @@ SetIoErrorExitHandler setIoErrorExitHandler = nullptr;
 std::atomic<bool> serverLost{false};
 std::atomic<void (*)(void*)> lostHandler{nullptr};
 std::atomic<void*> lostContext{nullptr};
-// One bit per error code already reported, so that a repeated error is said once.
+// One flag for each error code already reported, so that a repeated error is said only once.
 std::array<std::atomic<bool>, 256> reported{};
 
 int OnXError(Display* display, XErrorEvent* error) {
-  // A window or drawable that no longer exists: normal between X clients, nothing to say.
+  // A window or drawable that no longer exists is normal between X clients, so it is not reported.
   if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
   if (reported[error->error_code].exchange(true)) return 0;
   char text[128] = "unknown error";
@@ -41,14 +41,14 @@ int OnXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// The X library calls this when the connection breaks, then its exit handler, which exits unless
-// replaced; ours returns, and the program ends by its own way.
+// The X library calls this when the connection breaks, and then its exit handler. The library's own
+// exit handler exits the process, but ours returns, and the program ends in its own way.
 int OnXIoError(Display* display) {
   if (!serverLost.exchange(true)) {
     std::fprintf(stderr, "veldrim: the connection to the X server was lost; ending\n");
     if (auto* onLost = lostHandler.load()) onLost(lostContext.load());
   }
-  // The connection was handed an exit handler that returns; on any other the library exits.
+  // The connection was given an exit handler that returns. With any other, the library would exit.
   (void)display;
   return 0;
 }
@@ -77,7 +77,7 @@ void EndTheProgramWhenTheXServerGoes(SDL_Window* window) {
 }
 
 void KeepXErrorsFromEndingTheProgram() {
-  // The X library that SDL loads for an X display, loaded here first if need be and kept loaded.
+  // Loads the X library that SDL loads for an X display, first if need be, and keeps it loaded.
   void* library = dlopen("libX11.so.6", RTLD_LAZY);
   if (library == nullptr) return;  // no X on this system: nothing to keep
   const auto set = reinterpret_cast<SetErrorHandler>(dlsym(library, "XSetErrorHandler"));

@@ -1,29 +1,33 @@
 #pragma once
+// Keeps X errors and a lost X server from ending the program the X library's way.
 
 struct SDL_Window;
 
 namespace veldrim::host {
 
-// Keeps X protocol errors from ending the program. By default the X library prints a protocol
-// error and exits the process, and SDL's own handler passes errors on to that default; but an
-// error on a window that went away (a request about a peer's window, a late event for a window
-// already destroyed) says nothing about ours. A window that vanishes is ignored silently; any other
-// error is reported once per kind on standard error, and the program goes on.
+// Keeps X protocol errors from ending the program.
+// By default the X library prints a protocol error and exits the process, and SDL's own handler
+// passes errors on to that default. But an error on a window that went away (a request about a
+// peer's window, or a late event for a window already destroyed) says nothing about ours. An error
+// about a window that vanished is ignored silently. Any other error is reported on standard error,
+// once per kind, and the program goes on.
 //
-// Call it both before SDL's video subsystem starts and right after. SDL keeps the handler it finds
-// at its start and puts it back as it shuts down, when it closes its second connection to the
-// server, where the error of a late wake-up event to a window already destroyed may still wait;
-// and once started it puts in a handler of its own, which would first reset the display's modes.
-// Where there is no X library it does nothing.
+// Call it both before SDL's video subsystem starts and right after. Before, because SDL keeps the
+// handler it finds at its start and puts it back as it shuts down. SDL does that while it closes
+// its second connection to the server, where the error of a late wake-up event to a window already
+// destroyed may still wait. After, because once started SDL puts in a handler of its own, which
+// would first reset the display's modes. Where there is no X library, it does nothing.
 void KeepXErrorsFromEndingTheProgram();
 
-// Losing the X server (it went away, its connection broke) ends the program through its own end
-// sequence rather than the X library's exit: one line on standard error, then `onLost(context)`,
-// once, on the thread that noticed. After that nothing may be asked of the server: the window is
-// given up without a word to it. Call once the window is open, for SDL's connection to the server
-// that the window's events come through; where the X library cannot hand the end back (before
-// version 1.7), it exits as before.
+// Makes a lost X server end the program through the program's own end sequence, rather than through
+// the X library's exit. The server may have gone away, or its connection broken. The loss is said
+// in one line on standard error, then `onLost(context)` is called once, on the thread that noticed.
+// After that nothing may be asked of the server, so the window is given up without a word to it.
+// Call this once the window is open, for SDL's connection to the server that the window's events
+// come through. Where the X library cannot hand the end back (before version 1.7), the library
+// still exits the process.
 void EndTheProgramWhenTheXServerGoes(SDL_Window* window);
+// Sets the `onLost` that a lost server calls, with its `context`.
 void SetXServerLostHandler(void (*onLost)(void*), void* context);
 bool XServerWasLost();
 

@@ -7,7 +7,7 @@ namespace veldrim::host {
 
 namespace {
 
-// Each of the four channels of a and b mixed, `weight` of 256 on b.
+// Mixes each of the four channels of a and b, with `weight` out of 256 on b.
 std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   const std::uint32_t keep = 256 - weight;
   const std::uint32_t evenLanes = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8;
@@ -39,8 +39,9 @@ std::vector<SmoothScale::Tap> SmoothScale::Taps(int source, int target) {
 }
 
 void SmoothScale::Span(const std::vector<Tap>& taps, int begin, int end, int& first, int& last) {
-  // Taps run forward, so those that read from [begin, end) stand together (a tap that gives its
-  // second pixel no weight counts as reading it: a pixel too many is only done twice).
+  // Taps run forward, so those that read from [begin, end) stand together. A tap that gives its
+  // second pixel no weight counts as reading it anyway. That may take in a pixel too many, which
+  // only costs computing it twice.
   const auto from = std::partition_point(taps.begin(), taps.end(),
                                          [begin](const Tap& tap) { return tap.second < begin; });
   const auto to =

@@ -1,8 +1,8 @@
 #pragma once
-// Smooth (bilinear) scaling of 32-bit pixels with four 8-bit channels, where every target pixel
-// depends only on its own place: the target computed in pieces is the target computed whole, so a
-// frame recomputes only the pixels that the changed areas reach. SDL-free, so that it is tested
-// without a window.
+// Smooth (bilinear) scaling of 32-bit pixels with four 8-bit channels.
+// Every target pixel depends only on its own place, so the target computed in pieces is the same as
+// the target computed whole. A frame thus recomputes only the pixels that the changed areas reach.
+// The code uses no SDL, so that it is tested without a window.
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,7 @@ struct PixelView {
 
 class SmoothScale {
  public:
-  // The whole source, sourceWidth x sourceHeight, onto `target` (in the destination).
+  // Scales the whole source, sourceWidth x sourceHeight, onto `target` in the destination.
   SmoothScale(int sourceWidth, int sourceHeight, const Rect& target);
 
   // The pixels of the target that a change within `source` (in source pixels) reaches.
@@ -29,15 +29,15 @@ class SmoothScale {
   void Draw(const PixelView& source, const PixelView& destination, const Rect& region) const;
 
  private:
-  // Where one target column (or row) samples the source: between `first` and `second`, with
-  // `weight` of 256 on the second.
+  // Where one target column (or row) samples the source. It mixes `first` and `second`, with
+  // `weight` out of 256 on the second.
   struct Tap {
     int first;
     int second;
     std::uint32_t weight;
   };
   static std::vector<Tap> Taps(int source, int target);
-  // The first and one past the last of `taps` that read from [begin, end).
+  // Finds the first of `taps` that reads from [begin, end), and one past the last.
   static void Span(const std::vector<Tap>& taps, int begin, int end, int& first, int& last);
 
   Rect target_;

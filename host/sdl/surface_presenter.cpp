@@ -18,7 +18,8 @@ namespace veldrim::host {
 
 namespace {
 
-// One row of colour numbers as `factor` pixels each, for the usual factors a loop of its own.
+// Writes one row of colour numbers as `Factor` pixels each. The usual factors get a loop of their
+// own.
 template <int Factor>
 void WidenRow(const std::uint8_t* from, int count, const std::array<std::uint32_t, 16>& colours,
               std::uint32_t* to) {
@@ -83,7 +84,7 @@ class SurfacePresenter final : public Presenter {
   bool Prepare(bool& whole) override {
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) return false;
-    // A new surface: what was drawn is gone.
+    // On a new surface, what was drawn is gone.
     if (surface_ != shownSurface_) {
       shownSurface_ = surface_;
       whole = true;
@@ -115,8 +116,8 @@ class SurfacePresenter final : public Presenter {
       DrawBlocks(surface, placement.target.x, placement.target.y, placement.factor, areas, shown,
                  colours, rects_);
     } else {
-      // Whole blocks into a picture of their own, smoothed from there into the window: only the
-      // pixels that the changed blocks reach.
+      // Draws whole blocks into a picture of their own, then smooths from there into the window
+      // only the pixels that the changed blocks reach.
       SDL_Surface* enlarged = Enlarged(placement.factor, surface->format->format);
       if (enlarged == nullptr) return;
       drawn_.clear();
@@ -145,8 +146,9 @@ class SurfacePresenter final : public Presenter {
   }
 
  private:
-  // The enlargement's own picture, kept while the factor and the window's format stay; a new one
-  // comes with a new placement or surface, and so with a whole frame that fills it.
+  // The enlargement's own picture. It is kept while the factor and the window's format stay the
+  // same. A new one comes only with a new placement or surface, and so with a whole frame that
+  // fills it.
   SDL_Surface* Enlarged(int factor, std::uint32_t format) {
     if (enlarged_ != nullptr &&
         (enlarged_->w != machine::kScreenWidth * factor || enlarged_->format->format != format)) {
@@ -161,10 +163,10 @@ class SurfacePresenter final : public Presenter {
   }
 
   SDL_Window* window_;
-  SDL_Surface* surface_ = nullptr;  // this frame's
+  SDL_Surface* surface_ = nullptr;  // the window's surface for this frame
   const SDL_Surface* shownSurface_ = nullptr;
   SDL_Surface* enlarged_ = nullptr;
-  std::vector<SDL_Rect> drawn_;  // in the enlargement
+  std::vector<SDL_Rect> drawn_;  // the blocks drawn, in the enlargement's pixels
   std::optional<SmoothScale> scale_;
   Placement scaled_;
   std::vector<SDL_Rect> rects_;
