@@ -4,7 +4,8 @@
 
 #include <string>
 
-// The page's script (page.js) sets up Module.veldrimPage before the program starts; these call it.
+// The page's script (page.js) sets up Module.veldrimPage before the program starts. These functions
+// call it.
 
 // Asyncify puts the program's stack aside while the page waits and resumes it from wake().
 EM_JS(void, veldrim_page_wait, (int kind, double ms),

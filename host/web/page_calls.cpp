@@ -15,8 +15,8 @@ constexpr int kKeyTextBytes = 64;
 
 WebMachine* pageMachine = nullptr;
 std::vector<int> areaNumbers;
-// Where the page writes a key event's code and text: calls into the program while it waits must
-// not take its stack.
+// The room where the page writes a key event's code and text. The page's calls into the program
+// while it waits must not take the program's stack for them, as ccall would.
 char keyText[2][kKeyTextBytes];
 
 }  // namespace
@@ -34,9 +34,9 @@ EMSCRIPTEN_KEEPALIVE char* veldrim_key_text() {
   return &keyText[0][0];
 }
 
-// A key event: its KeyboardEvent.code, the text it typed (empty for none), the character the
-// layout puts on the key (-1 when the layout is not known) and the modifiers: 1 Shift, 2 Ctrl, 4
-// Alt, 8 AltGr or the right Alt, 16 the NumLock state.
+// Hands a key event to the machine. The event comes as its KeyboardEvent.code, the text it typed
+// (empty for none), the character the layout puts on the key (-1 when the layout is not known) and
+// the modifier bits: 1 Shift, 2 Ctrl, 4 Alt, 8 AltGr or the right Alt, 16 the NumLock state.
 EMSCRIPTEN_KEEPALIVE void veldrim_key(int pressed, const char* code, const char* text,
                                       int layoutCharacter, int modifiers) {
   if (!pageMachine) return;
@@ -51,8 +51,8 @@ EMSCRIPTEN_KEEPALIVE void veldrim_key(int pressed, const char* code, const char*
   pageMachine->HandleKey(input);
 }
 
-// Brings the picture up to date: the number of areas changed, each as x, y, width and height at
-// veldrim_areas(), their pixels at veldrim_pixels().
+// Brings the picture up to date and gives the number of areas changed. Each area is at
+// veldrim_areas() as x, y, width and height, and their pixels are at veldrim_pixels().
 EMSCRIPTEN_KEEPALIVE int veldrim_present() {
   if (!pageMachine || !pageMachine->Present()) return 0;
   areaNumbers.clear();
@@ -70,7 +70,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* veldrim_pixels() {
   return pageMachine ? pageMachine->rgba() : nullptr;
 }
 
-// The speaker's next samples.
+// Renders the speaker's next samples.
 EMSCRIPTEN_KEEPALIVE const float* veldrim_render_audio(int frames) {
   return pageMachine ? pageMachine->webSpeaker().Render(frames).data() : nullptr;
 }
@@ -83,7 +83,7 @@ EMSCRIPTEN_KEEPALIVE double veldrim_clicks_sounded() {
   return pageMachine ? static_cast<double>(pageMachine->webSpeaker().clicksSounded()) : 0;
 }
 
-// 0 starting, 1 running, 2 waiting for a key, 3 paused, 4 ended.
+// The phase of the run: 0 starting, 1 running, 2 waiting for a key, 3 paused, 4 ended.
 EMSCRIPTEN_KEEPALIVE int veldrim_phase() {
   return pageMachine ? static_cast<int>(pageMachine->phase()) : 0;
 }

@@ -5,8 +5,8 @@
 
 namespace veldrim::host {
 
-// The machine that the page's calls (key events, the picture, the sound, the phase) go to; until
-// one is set they do nothing.
+// Sets the machine that the page's calls go to: key events, the picture, the sound and the phase.
+// Until a machine is set, the calls do nothing.
 void SetPageMachine(WebMachine* machine);
 
 }  // namespace veldrim::host

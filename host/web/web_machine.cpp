@@ -21,11 +21,11 @@ class PageConsole final : public machine::Console {
   void Write(std::string_view text) override { browser::WriteConsole(text); }
 };
 
-// The page's time: the browser's monotonic clock, waited on by animation frames, so that the turns
-// due by a frame run once it has been shown.
+// The page's time: the browser's monotonic clock, waited on in animation frames. So the turns due
+// by a frame run once that frame has been shown.
 class FrameClock final : public PacerClock {
  public:
-  // Unpaced, a slice of work lasts about this long: the page still shows every frame.
+  // An unpaced slice of work lasts about this long, so that the page still shows every frame.
   static constexpr std::int64_t kSliceNs = 8'000'000;
 
   std::int64_t NowNs() override { return static_cast<std::int64_t>(browser::NowMs() * 1e6); }
@@ -38,7 +38,7 @@ class FrameClock final : public PacerClock {
   void Yield() override { browser::Yield(); }
 };
 
-// A palette entry as the canvas takes a pixel: the bytes R, G, B and A in memory order.
+// The palette as the canvas takes its pixels: the bytes R, G, B and A in memory order.
 constexpr std::array<std::uint32_t, 16> kCanvasPalette = [] {
   std::array<std::uint32_t, 16> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -61,7 +61,7 @@ bool WebMachine::EnterGraphicsMode() {
   text().Reset();
   screen().MarkChanged();
   screen().SetOpen(true);
-  // The scene is built by now: the page links to the run by the clock it was seeded with.
+  // The scene is built by now, so its clock is known. The page's link to this run names that clock.
   if (const auto& clock = seededClock()) browser::TellClock(machine::FormatTimeOfDay(*clock));
   browser::ShowScreen(true);
   phase_ = WebPhase::Running;

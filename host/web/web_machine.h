@@ -1,9 +1,10 @@
 #pragma once
-// The machine in a web page. The program runs on the page's one thread and gives it back to the
-// browser in its waits: the pace between animation frames (or, unpaced, after each slice of work),
-// the closing dialogue's key, a full tone queue and the pause. Meanwhile the page presents the
-// screen once per animation frame, only when it changed, plays the speaker and runs the keyboard
-// handler on every key event, as the keyboard interrupt would.
+// The machine in a web page.
+// The program runs on the page's one thread and gives the thread back to the browser in its waits.
+// It does so while it keeps the pace between animation frames (or, unpaced, after each slice of
+// work), while it waits for the closing dialogue's key, while its tone queue is full, and while it
+// is paused. Meanwhile the page presents the screen once per animation frame when it changed, plays
+// the speaker, and runs the keyboard handler on every key event, as the keyboard interrupt would.
 
 #include <cstdint>
 #include <vector>
@@ -25,11 +26,11 @@ class WebMachine final : public HostMachine {
   machine::Speaker& speaker() override { return speaker_; }
   bool EnterGraphicsMode() override;
 
-  // The page's side, between the program's waits.
-  // A key event, through the keyboard handler into the buffer.
+  // The page's side, called between the program's waits.
+  // Passes a key event through the keyboard handler into the buffer.
   void HandleKey(const PositionKeyInput& input);
-  // Brings the page's picture up to date: the areas changed since the last call, their pixels in
-  // rgba(); false when nothing changed.
+  // Brings the page's picture up to date with the areas changed since the last call, and puts their
+  // pixels in rgba(). Gives false when nothing changed.
   bool Present();
   const std::vector<machine::ScreenArea>& presentedAreas() const { return presenter_.areas(); }
   // The screen as the page shows it, one R, G, B, A byte each per pixel.

@@ -6,7 +6,7 @@ namespace veldrim::host {
 
 namespace {
 
-// A waiting request looks again after about this long: the page renders in steps of a few
+// A waiting request looks again after about this long. The page renders in steps of a few
 // milliseconds, and a unit of a tone is 1.7 ms.
 constexpr double kPauseMs = 2;
 

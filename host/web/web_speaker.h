@@ -1,8 +1,9 @@
 #pragma once
-// The page's speaker: the tone engine and the synthesiser of the desktop, played through the
-// browser's audio. The page asks for samples as its audio clock runs on (before the user has
-// allowed sound, on the browser's clock, and the samples are dropped), so the engine's time is the
-// samples rendered, as on a sound device: a full tone queue waits for the page to play it on.
+// The page's speaker, played through the browser's audio.
+// It uses the desktop's tone engine and synthesiser. The page asks for samples as its audio clock
+// runs on. Before the user has allowed sound, it asks on the browser's clock instead, and the
+// samples are dropped. So the engine's time is the samples rendered, as on a sound device, and a
+// full tone queue waits for the page to play it on.
 
 #include <cstdint>
 #include <span>
@@ -22,14 +23,14 @@ class WebSpeaker final : public machine::Speaker {
   // Stops the tones; the page plays the silence on.
   void Silence() override;
 
-  // The page's side: the next samples, mono at kSampleRateHz.
+  // Renders the next samples for the page, mono at kSampleRateHz.
   std::span<const float> Render(int frames);
   std::int64_t renderedFrames() const { return synth_.renderedFrames(); }
   std::int64_t clicksSounded() const { return engine_.soundedTones(); }
 
  private:
-  // The engine stands where the page's last render left it; a request that must wait lets the
-  // page play on.
+  // The page's clock. The engine's time is where the page's last render left it, and a request that
+  // must wait lets the page play on.
   class PageClock final : public machine::ToneClock {
    public:
     explicit PageClock(WebSpeaker& speaker) : speaker_(speaker) {}

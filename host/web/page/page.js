@@ -9,14 +9,15 @@
   const kSampleRate = 48000;
   // Samples kept ready ahead of the audio clock: enough to ride out a busy frame.
   const kLeadFrames = 2400;
-  // Further behind than this, samples are rendered (the tone queue plays on) but not played.
+  // When the page is further behind than this, samples are rendered (so the tone queue plays on)
+  // but not played.
   const kMostBehindFrames = 4 * kLeadFrames;
-  // The program's waits, as host/web/browser.cpp names them.
+  // The program's waits, as host/web/browser.cpp numbers them.
   const kYield = 0;
   const kFrame = 1;
   const kKeyEvent = 2;
   const kTimer = 3;
-  // The room for a key event's code and text, as host/web/web_main.cpp has it.
+  // The room for a key event's code and text, as host/web/page_calls.cpp has it.
   const kKeyTextBytes = 64;
 
   const params = new URLSearchParams(location.search);
@@ -30,7 +31,7 @@
   const pausedNote = document.getElementById('paused');
   const link = document.getElementById('link');
 
-  let module = null;  // once its runtime runs
+  let module = null;  // set once its runtime runs
   let wake = null;    // resumes the program from its wait
   let waitKind = -1;
   let ended = false;
@@ -62,7 +63,8 @@
 
   // --- The screen ---
 
-  // The largest whole factor of device pixels per screen pixel that fits, at whole device pixels.
+  // Sizes and places the canvas at the largest whole factor of device pixels per screen pixel that
+  // fits, on whole device pixels.
   function place() {
     const ratio = window.devicePixelRatio || 1;
     const width = stage.clientWidth * ratio;
@@ -140,7 +142,7 @@
         this.port.onmessage = (event) => {
           this.chunks.push(event.data);
           this.queued += event.data.samples.length;
-          // Never far behind: a stalled page drops its oldest samples.
+          // It never falls far behind: after a stall, the oldest samples are dropped.
           while (this.queued > ${kMostBehindFrames} && this.chunks.length > 1) {
             const dropped = this.chunks.shift();
             this.queued -= dropped.samples.length - this.at;
@@ -205,8 +207,8 @@
     soundNote.textContent = `No sound: ${error.message}`;
   }
 
-  // Renders the speaker up to a little past the audio clock (before there is sound, the page's
-  // clock), so that the tone queue plays on in real time.
+  // Renders the speaker up to a little past the audio clock, so that the tone queue plays on in
+  // real time. Before there is sound, it renders up to the page's clock instead.
   function pumpSound() {
     if (!module) return;
     let rendered = module._veldrim_rendered_frames();
@@ -259,7 +261,8 @@
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
         (event.altKey && !altGraph ? 4 : 0) | (altGraph ? 8 : 0) |
         (event.getModifierState('NumLock') ? 16 : 0);
-    // Not through ccall, whose strings would live on the stack of the waiting program.
+    // The strings go into the room the program keeps for them, not through ccall, whose strings
+    // would live on the stack of the waiting program.
     const code = module._veldrim_key_text();
     module.stringToUTF8(event.code, code, kKeyTextBytes);
     module.stringToUTF8(text, code + kKeyTextBytes, kKeyTextBytes);
@@ -293,7 +296,7 @@
     document.getElementById('message').hidden = false;
   }
 
-  // The calls of host/web/browser.cpp.
+  // The calls that host/web/browser.cpp makes.
   const page = {
     wait(kind, ms, wakeProgram) {
       wake = wakeProgram;
