@@ -1,7 +1,7 @@
 #pragma once
-// What the user-break check does with the requests it takes: the printer copy and the pause are
-// toggled, a break ends any pause and stops the program. A pure function, so that every case and
-// any sequence of them can be tested.
+// What the user-break check does with the requests it takes.
+// The printer copy and the pause are toggled, and a break ends any pause and stops the program. It
+// is a pure function, so that every case and any sequence of them can be tested.
 
 #include <cstdint>
 

@@ -28,7 +28,8 @@ void KeepStandardStreamsTaken() {
 
 int main(int argc, char** argv) {
   using namespace veldrim;
-  // A reader that goes away (| head -n 1) must not end the run: the write fails, and is said once.
+  // A reader that goes away (as with | head -n 1) must not end the run. The write then fails, and
+  // the failure is said once.
   signal(SIGPIPE, SIG_IGN);
   KeepStandardStreamsTaken();
   const app::ParsedOptions parsed = app::ParseOptions(argc, argv);

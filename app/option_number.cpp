@@ -13,8 +13,9 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The digits and at most one inner point, after an optional minus: what from_chars would also
-// read as hexadecimal, an exponent, "nan" or "inf" is refused before it gets there.
+// Whether the text is digits with at most one inner point, after an optional minus. Text that
+// from_chars would also read as hexadecimal, an exponent, "nan" or "inf" is refused here, before it
+// gets there.
 bool IsPlainDecimal(std::string_view text, bool allowPoint) {
   std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
   const std::size_t firstDigit = at;
@@ -28,8 +29,8 @@ bool IsPlainDecimal(std::string_view text, bool allowPoint) {
   return at == text.size();
 }
 
-// The fewest decimals that read back as the same number, for the bounds of a range. Not
-// std::to_chars: the page's standard library has no floating-point form of it.
+// Writes a bound of a range with the fewest decimals that read back as the same number. It does not
+// use std::to_chars, because the page's standard library has no floating-point form of it.
 std::string NumberText(double value) {
   char buffer[64];
   for (int decimals = 0; decimals <= 17; ++decimals) {
@@ -53,8 +54,8 @@ std::optional<std::int64_t> ParseWholeNumber(std::string_view text, std::int64_t
 
 std::optional<double> ParseDecimalNumber(std::string_view text, double low, double high) {
   if (!IsPlainDecimal(text, true)) return std::nullopt;
-  // Plain decimal digits by now, which strtod reads correctly rounded as from_chars would; the
-  // page's standard library has no floating-point from_chars.
+  // The text is plain decimal digits by now, which strtod reads correctly rounded, as from_chars
+  // would. The page's standard library has no floating-point from_chars.
   const std::string digits(text);
   const double value = std::strtod(digits.c_str(), nullptr);
   if (!std::isfinite(value)) return std::nullopt;

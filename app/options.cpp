@@ -34,8 +34,9 @@ constexpr double kMaxAudioBufferMs = 100;
 constexpr std::array<std::string_view, 7> kWindowOptions{
     "--scale", "--fullscreen", "--scaling", "--display", "--stats", "--audio-buffer", "--config"};
 
-// Help that shows each option with its value's name only: the parser's own notes (the checks,
-// which options exclude which) are its business, and the text of each option says it in words.
+// Help that shows each option with only its value's name. The parser's own notes (the checks, which
+// options exclude which) are left out. They are the parser's business, and the text of each option
+// says the same in words.
 class PlainFormatter final : public CLI::Formatter {
  public:
   std::string make_option_opts(const CLI::Option* option) const override {
@@ -44,8 +45,8 @@ class PlainFormatter final : public CLI::Formatter {
   }
 };
 
-// Help and version go whole to standard output; one that cannot take them (a full device, a closed
-// pipe) is a failure of ours, as for any tool.
+// Writes help or version text whole to standard output. An output that cannot take it (a full
+// device, a closed pipe) is a failure of ours, as it is for any tool.
 int WriteHelpText(std::string_view text) {
   while (!text.empty()) {
     const ssize_t put = write(1, text.data(), text.size());
@@ -82,8 +83,8 @@ std::string SpeedHelp() {
          " unless told, --headless unpaced unless told";
 }
 
-// The options whose values are read after the parser is done: numbers by the one number reader,
-// which refuses in words, and the others by their own readers.
+// The texts of the options whose values are read after the parser is done. Numbers are read by the
+// one number reader, which refuses in words, and the others by their own readers.
 struct OptionTexts {
   std::string clock, turns, keys, speed, scale, scaling, display, audioBuffer;
 };
@@ -94,8 +95,8 @@ constexpr const char* kSettingsHelp =
     "screen and scaling are written back to it as the program ends (default: "
     "$XDG_CONFIG_HOME/veldrim/veldrim.conf, or ~/.config/veldrim/veldrim.conf)";
 
-// The options that pin a run down and the files it leaves, with the settings file at `settings`
-// under them (none: the command line alone).
+// Declares the options that pin a run down and the files it leaves. The settings file at `settings`
+// lies under them; with none, the command line is read alone.
 void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts,
                        const std::string* settings) {
   cli.set_version_flag("--version", std::string("veldrim ") + VELDRIM_VERSION)->configurable(false);
@@ -106,8 +107,8 @@ void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts,
                "settings file is not read")
       ->configurable(false);
   if (settings != nullptr) {
-    // Required: the caller reads a file only when there is one, so one that cannot be read is
-    // said.
+    // The file is required. The caller reads a file only when there is one, so a file that cannot
+    // be read is reported.
     cli.set_config("--config", *settings, kSettingsHelp, true)->type_name("FILE");
   } else {
     cli.add_option("--config", options.settingsPath, kSettingsHelp)
@@ -133,7 +134,8 @@ void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts,
   cli.add_option("--speed", texts.speed, SpeedHelp())->type_name("N|max");
 }
 
-// What only the window has: its size, full screen, scaling, monitor and figures.
+// Declares the options that only the window has: its size, full screen, scaling, monitor and
+// figures.
 void DeclareWindowOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
   cli.add_option("--scale", texts.scale,
                  "Show each screen pixel as an NxN block, N from 1 to 16 (default: the largest "
@@ -160,7 +162,7 @@ void DeclareWindowOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
                "uploads, the time to the first frame) to standard error");
 }
 
-// The speaker, the recording, the printer copy and the redirected streams.
+// Declares the options of the speaker, the recording, the printer copy and the redirected streams.
 void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
   cli.add_option("--audio", options.audioPath,
                  "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
@@ -206,11 +208,11 @@ constexpr const char* kFooter =
     "device or FIFO is written in place. A file that cannot be written is said on standard "
     "error and the exit code is 1; a bad path fails before the first turn.";
 
-// Runs the parser over argv. Help and version are written here and give their exit code; a
-// fault of the parser's gives 2 with its reason in `failure`.
+// Runs the parser over argv. Help and version are written here, and give their exit code. A fault
+// found by the parser gives 2, with its reason in `failure`.
 std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv,
                              std::string& failure) {
-  // Help wins over anything else on the line, however wrong the rest.
+  // Help wins over anything else on the line, however wrong the rest is.
   if (AsksForHelp(argc, argv)) return WriteHelpText(cli.help());
   try {
     cli.parse(argc, argv);
@@ -240,8 +242,8 @@ std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv,
   return std::nullopt;
 }
 
-// The faults that lie between options: one that does not go with another, a file named twice or
-// not at all. False, with the first one in `fault`, when there is one.
+// Checks for faults that lie between options: an option that does not go with another, or a file
+// named twice or not at all. Gives false, with the first fault in `fault`, when there is one.
 bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string& fault) {
   if (options.headless) {
     for (const std::string_view name : kWindowOptions) {
@@ -254,7 +256,7 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
     fault = "--audio needs --headless (the window plays its sound on the sound device)";
     return false;
   }
-  // Every file the run writes or reads: each must be named, and no file twice.
+  // Every file the run writes or reads must be named, and no file may be named twice.
   const std::array<std::pair<std::string_view, const std::string*>, 7> files{{
       {"--state", &options.statePath},
       {"--screenshot", &options.screenshotPath},
@@ -284,8 +286,8 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
   return true;
 }
 
-// Reads a whole number option into `value` when it was given; false, with the refusal, when it is
-// no number of the range.
+// Reads a whole-number option into `value` when it was given. Gives false, with the refusal, when
+// it is no number in the range.
 template <typename T>
 bool ReadWholeNumber(const CLI::App& cli, const char* name, const std::string& text,
                      std::int64_t low, std::int64_t high, T& value, std::string& refusal) {
@@ -322,8 +324,8 @@ bool ReadAudioBuffer(const CLI::App& cli, const std::string& text, double& ms,
   return true;
 }
 
-// Reads the options given as text into their values; false, with the first refusal, when one
-// means nothing.
+// Reads the options given as text into their values. Gives false, with the first refusal, when one
+// of them means nothing.
 bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& options,
                     std::string& refusal) {
   const auto given = [&cli](const char* name) { return cli.count(name) > 0; };
@@ -344,8 +346,9 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
   return true;
 }
 
-// One reading of the command line, with the settings file at `settings` under it (none: the
-// command line alone). A fault leaves its reason in `failure`, on one line, for the caller to say.
+// Reads the command line once, with the settings file at `settings` under it; with none, the
+// command line is read alone. A fault leaves its reason in `failure`, on one line, for the caller
+// to report.
 ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* settings,
                         std::string& failure) {
   ParsedOptions parsed;
@@ -356,7 +359,7 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
       "veldrim"};
   cli.formatter(std::make_shared<PlainFormatter>());
   cli.allow_extras();
-  // ...but a settings file names only settings.
+  // Extra arguments are allowed on the command line, but a settings file may name only settings.
   cli.allow_config_extras(CLI::config_extras_mode::error);
   OptionTexts texts;
   DeclareRunOptions(cli, parsed.options, texts, settings);
@@ -369,14 +372,14 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
                            !ConvertOptions(cli, texts, parsed.options, failure))) {
     parsed.exitCode = 2;
   }
-  // One line for any fault, whatever the parser's own message looked like.
+  // Every fault is said on one line, whatever the parser's own message looked like.
   for (char& c : failure) {
     if (c == '\n') c = ' ';
   }
   return parsed;
 }
 
-// What is wrong with the settings file, in its own words rather than the parser's.
+// Says what is wrong with the settings file in the program's own words rather than the parser's.
 std::string SettingsFault(const std::string& what) {
   constexpr std::string_view kUnknown = "INI was not able to parse ";
   if (what.starts_with(kUnknown)) return "'" + what.substr(kUnknown.size()) + "' is no setting";
@@ -393,7 +396,8 @@ std::string SettingsFault(const std::string& what) {
 }  // namespace
 
 std::string DefaultSettingsPath() {
-  // Only an absolute XDG_CONFIG_HOME counts; otherwise the folder it stands for by default.
+  // Only an absolute XDG_CONFIG_HOME counts. Otherwise the folder that it stands for by default is
+  // used.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/') return std::string(config) + "/veldrim/veldrim.conf";
   const char* home = std::getenv("HOME");
@@ -414,7 +418,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   const std::string path = given ? parsed.options.settingsPath : DefaultSettingsPath();
   parsed.options.settingsPath = path;
   std::error_code status;
-  // A first start has no settings yet; anything else there is read, or said why not.
+  // On a first start the default file does not exist yet, and that is fine. A file named on the
+  // command line, or a default file that exists, is read, or the reason it cannot be is said.
   if (path.empty() || (!given && !std::filesystem::exists(path, status) && !status)) return parsed;
   std::string settingsFailure;
   ParsedOptions withSettings;

@@ -1,5 +1,6 @@
 #pragma once
-// The command line. Every option is ours: the program itself takes none.
+// The command line's options.
+// Every option is ours, since the program itself takes none.
 
 #include <cstdint>
 #include <optional>
@@ -18,27 +19,27 @@ struct Options {
   host::KeyScript keys;
   std::string screenshotPath;
   std::string statePath;
-  // Turns a second; nothing for the machine's own default (the nominal speed in the window,
-  // unpaced headless).
+  // Turns a second; nothing for the machine's own default, which is the nominal speed in the window
+  // and unpaced when headless.
   std::optional<host::Pace> speed;
   // The window.
   std::optional<int> scale;
   bool fullscreen = false;
-  std::string scaling;  // "integer", "sharp", or empty for the default of window and full screen
+  std::string scaling;  // "integer", "sharp", or empty for the defaults of window and full screen
   int display = 0;
   bool stats = false;
   // The speaker.
-  std::string audioPath;  // headless: the speaker's output as a WAV file
+  std::string audioPath;  // where a headless run writes the speaker's output as a WAV file
   bool mute = false;
   double audioBufferMs = 5;
   // Copies and recordings.
   std::string recordPath;   // an animated GIF of the run
-  std::string printerPath;  // where the printer copy goes; empty: nowhere
-  // The program's standard streams: in a headless run the console unless these name files; in the
-  // window the real streams unless these name files.
+  std::string printerPath;  // where the printer copy goes; empty for nowhere
+  // Files for the program's standard streams. Without them, a headless run uses the console, and a
+  // window run uses the real streams.
   std::string redirectInputPath;
   std::string redirectOutputPath;
-  // The settings file of a window run (empty: none), and whether it could not be used.
+  // The settings file of a window run (empty for none), and whether it could not be used.
   std::string settingsPath;
   bool settingsBroken = false;
 };
@@ -48,12 +49,13 @@ struct ParsedOptions {
   std::optional<int> exitCode;  // set when the program must end at once (help, version, a fault)
 };
 
-// Parses argv over the settings file (for a window run); writes help and version to standard
-// output and faults to standard error. A settings file that cannot be read or used is said in one
-// line on standard error and left out, never a refusal to start.
+// Parses argv, over the settings file in a window run. Writes help and version to standard output
+// and faults to standard error. A settings file that cannot be read or used is reported in one line
+// on standard error and left out; it never stops the program from starting.
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
-// $XDG_CONFIG_HOME/veldrim/veldrim.conf, else ~/.config/veldrim/veldrim.conf; empty without either.
+// The default settings file: $XDG_CONFIG_HOME/veldrim/veldrim.conf, else
+// ~/.config/veldrim/veldrim.conf, or empty without either.
 std::string DefaultSettingsPath();
 
 }  // namespace veldrim::app

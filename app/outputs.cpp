@@ -54,7 +54,7 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
   host::ConsoleStream output{1, !options.headless && host::IsRedirected(1), false,
                              "standard output"};
   if (!options.redirectInputPath.empty()) {
-    // Not waiting at the open for a FIFO's writer: until one comes it is an empty pipe.
+    // The open does not wait for a FIFO's writer. Until one comes, the FIFO is an empty pipe.
     const int fd = open(options.redirectInputPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       Fail("cannot read the redirected input",
@@ -93,7 +93,7 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine) {
   }
   if (options.headless && options.turns) {
     progress_ = std::make_unique<capture::ProgressLine>(*options.turns);
-    // Not on a terminal it shows nothing, and need not be told of every turn.
+    // Off a terminal the line shows nothing, so it need not be told of every turn.
     if (progress_->active()) machine.AddObserver(progress_.get());
   }
   if (!options.printerPath.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
-// The files and streams a run writes for the user, made ready before the first turn and written
-// as it ends.
+// The files and streams that a run writes for the user.
+// They are made ready before the first turn and written as the run ends.
 
 #include <memory>
 #include <string>
@@ -20,22 +20,23 @@ namespace veldrim::app {
 // The turns a second of emulated time: the pace in force, or the nominal speed when unpaced.
 int EmulatedTurnsPerSecond(const Options& options);
 
-// Every file is checked and made ready before the first turn, so that a bad path fails at once;
-// any that is not written whole makes the exit code 1.
+// The run's outputs. Every file is checked and made ready before the first turn, so that a bad path
+// fails at once. Any file that is not written whole makes the exit code 1.
 class Outputs {
  public:
-  // False, having said why, when one of the files cannot be written.
+  // Checks the files and makes them ready. Gives false, having said why, when one of them cannot be
+  // written.
   bool Prepare(const Options& options);
-  // The standard streams as the options and the backend decide them; nothing, having said why,
-  // when a file named for them cannot be opened.
+  // Makes the console on the standard streams, as the options and the backend decide them. Gives
+  // nothing, having said why, when a file named for them cannot be opened.
   std::unique_ptr<host::FdConsole> MakeConsole(const Options& options);
-  // The watchers of the run; false, having said why, when one cannot be set up.
+  // Sets up the run's watchers. Gives false, having said why, when one cannot be set up.
   bool Watch(const Options& options, machine::Machine& machine);
   // Writes the files kept for the end. Gives the exit code: the program's own, or 1 when a file of
   // ours failed.
   int Finish(int exitCode, const machine::Machine& machine, const Program& program);
 
-  // Says a failure of one of our outputs, which makes the exit code 1.
+  // Reports a failure of one of our outputs, which makes the exit code 1.
   void Fail(std::string_view what, std::string_view detail);
   // The audio file, prepared, for the speaker that writes it.
   capture::OutputFile TakeAudio() { return std::move(audio_); }

@@ -16,9 +16,9 @@ namespace {
 
 using namespace veldrim;
 
-// Arguments in pairs, NAME VALUE, as the page passes its address's parameters, read as the
-// command line reads --clock, --keys and --speed. The speed is the nominal one unless told. False,
-// with the refusal, for a value that means nothing.
+// Reads the page's options from arguments in pairs, NAME VALUE, as the page passes its address's
+// parameters. They are read as the command line reads --clock, --keys and --speed. The speed is the
+// nominal one unless told. Gives false, with the refusal, for a value that means nothing.
 bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSettings& settings,
                      std::string& refusal) {
   std::optional<host::Pace> speed;
@@ -35,7 +35,7 @@ bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSetting
   return true;
 }
 
-// The page's one run. It is never destroyed: the page reads its state after the end.
+// The page's one run. It is never destroyed, because the page reads its state after the end.
 struct Run {
   host::WebMachine machine;
   app::Program program;

@@ -47,7 +47,8 @@ void Program::StartUp() {
   check_();
   displayTouched_ = true;
   if (!machine_.EnterGraphicsMode()) runtime::Raise(runtime::kIllegalFunctionCall);
-  // Unseen until the program stops to look, the faces need be drawn only then.
+  // When nothing watches the screen, no one sees it until the program stops to look, so the faces
+  // need to be drawn only then.
   if (!machine_.ScreenIsWatched()) deferred_.Enable();
   textColour_ = 15;
 }
@@ -121,7 +122,8 @@ void Program::TakeRequests(void* program) {
 }
 
 void Program::CheckUserBreak() {
-  // Whatever the requests do (a pause, a break's text, the end), the screen is then looked at.
+  // Whatever the requests lead to (a pause, a break's text, the end), the screen is looked at next,
+  // so the faces owed are drawn first.
   CatchUpScreen();
   machine::KeyboardState& keyboard = machine_.keyboard();
   BreakFlags flags{keyboard.paused.load(std::memory_order_relaxed), printerCopy_};
@@ -177,13 +179,13 @@ void Program::WriteStandardOutput(std::string_view text) {
 
 KeyText Program::StandardInputKey(int c) {
   if (c == machine::Console::kNotReady) return KeyText{};
-  if (c < 0) throw Stop{false};  // its end ends the program, without the prompt
+  if (c < 0) throw Stop{false};  // the input's end ends the program, without the prompt
   return KeyText{1, {static_cast<char>(c), 0}};
 }
 
 KeyText Program::PollKey() {
   if (!machine_.console().InputIsConsole()) {
-    // The turn's work is the same whatever the input; a pipe with nothing in it yet is no key.
+    // The turn's work is the same whatever the input. A pipe with nothing in it yet gives no key.
     machine_.RunTurnWork();
     return StandardInputKey(machine_.console().PollInputChar());
   }

@@ -1,5 +1,6 @@
 #pragma once
-// The program: start-up, the turns of the main loop, the closing dialogue, the run-time error
+// The program that every machine runs.
+// It holds the start-up, the turns of the main loop, the closing dialogue, the run-time error
 // report and the end, with the user-break check at the start of every step.
 
 #include <cstdint>
@@ -39,7 +40,7 @@ class Program {
  public:
   explicit Program(machine::Machine& machine, machine::Printer* printer = nullptr);
 
-  // The whole program; the exit code, which is 0 on every way out.
+  // Runs the whole program. Gives the exit code, which is 0 on every way out.
   int Run();
 
   // Called once right after the scene is built, before the screen is switched; lets tests set up a
@@ -51,7 +52,7 @@ class Program {
   bool printerCopy() const { return printerCopy_; }
 
  private:
-  // Ends the program through the end sequence.
+  // Thrown to end the program through the end sequence.
   struct Stop {
     bool prompt;
   };
@@ -64,7 +65,7 @@ class Program {
 
   void CheckUserBreak();
   static void TakeRequests(void* program);
-  // Puts on the screen the faces still owed, before anything looks at it.
+  // Draws on the screen the faces still owed, before anything looks at it.
   void CatchUpScreen() { deferred_.CatchUp(machine_.screen(), prev_.faces); }
 
   void SetTextColour(int colour);
@@ -72,7 +73,8 @@ class Program {
   void WriteStandardOutput(std::string_view text);
   KeyText PollKey();
   KeyText ReadKey();
-  // A character of the standard input as a key; nothing for none yet; its end stops the program.
+  // Turns a character of the standard input into a key. Gives an empty key when none is there yet.
+  // The input's end stops the program.
   KeyText StandardInputKey(int c);
 
   machine::Machine& machine_;

@@ -10,8 +10,8 @@ namespace veldrim::app {
 
 namespace {
 
-// A whole number of up to 768 bits, enough for any single or decimal the search compares: a 64-bit
-// number times 5^56 and 2^260. Only the limbs in use are worked on.
+// A whole number of up to 768 bits. That is enough for any single or decimal the search compares,
+// which is at most a 64-bit number times 5^56 and 2^260. Only the limbs in use are worked on.
 class WholeNumber {
  public:
   explicit WholeNumber(std::uint64_t value) {
@@ -90,9 +90,9 @@ int CompareScaled(std::uint64_t d, int s, std::uint64_t n, int t) {
   return Compare(left, right);
 }
 
-// A positive finite single as m * 2^e, with the midpoints to its neighbours: the decimals strictly
-// between them read back to it, and so do the midpoints themselves when m is even (ties go to the
-// even neighbour).
+// A positive finite single as m * 2^e, with the midpoints to its neighbours. The decimals strictly
+// between the midpoints read back to it. So do the midpoints themselves when m is even, because
+// ties go to the even neighbour.
 struct Binary {
   std::uint64_t m = 0;
   int e = 0;
@@ -123,6 +123,7 @@ Binary Decompose(std::uint32_t bits) {
   return b;
 }
 
+// Whether the decimal d * 10^s reads back to the single.
 bool ReadsBack(const Binary& b, std::uint64_t d, int s) {
   const int low = CompareScaled(d, s, b.lowN, b.lowT);
   const int high = CompareScaled(d, s, b.highN, b.highT);
@@ -130,7 +131,7 @@ bool ReadsBack(const Binary& b, std::uint64_t d, int s) {
          (high < 0 || (high == 0 && b.midpointsReadBack));
 }
 
-// floor(value / 10^s): a close guess in doubles, made exact.
+// floor(value / 10^s), from a close guess in doubles that is then made exact.
 std::uint64_t FloorScaled(const Binary& b, int s) {
   const double guess = std::ldexp(static_cast<double>(b.m), b.e) / std::pow(10.0, s);
   std::uint64_t d = guess < 1 ? 0 : static_cast<std::uint64_t>(guess);
@@ -139,8 +140,9 @@ std::uint64_t FloorScaled(const Binary& b, int s) {
   return d;
 }
 
-// Of the two decimals d * 10^s next to the value, the one that reads back; of two, the shorter by
-// `length`, then the nearer, then the one with an even last digit.
+// Picks, of the two decimals d * 10^s next to the value, the one that reads back. When both do, it
+// takes the shorter by `length`, then the nearer, then the one with an even last digit. Gives
+// nothing when neither does.
 template <typename Length>
 std::optional<std::uint64_t> Pick(const Binary& b, int s, Length length) {
   const std::uint64_t below = FloorScaled(b, s);
@@ -150,7 +152,7 @@ std::optional<std::uint64_t> Pick(const Binary& b, int s, Length length) {
   const bool aboveReadsBack = ReadsBack(b, above, s);
   if (belowReadsBack && aboveReadsBack) {
     if (length(below) != length(above)) return length(below) < length(above) ? below : above;
-    // The nearer: compare the two decimals' sum with twice the value.
+    // To find the nearer, compare the two decimals' sum with twice the value.
     const int side = CompareScaled(below + above, s, b.m, b.e + 1);
     if (side != 0) return side > 0 ? below : above;
     return below % 2 == 0 ? below : above;
@@ -211,8 +213,9 @@ std::string Fixed(std::uint64_t digits, int fractionDigits) {
 std::string PositiveText(const Binary& b) {
   const int exponent = DecimalExponent(b);
   const auto sameLength = [](std::uint64_t) { return 0; };
-  // Scientific: the fewest significant digits that read back, nine at most. A decimal of P digits
-  // that reads back has one of P + 1 digits as well, so the fewest can be searched for by halves.
+  // The scientific form has the fewest significant digits that read back, nine at most. A decimal
+  // of P digits that reads back has one of P + 1 digits as well, so the fewest can be searched for
+  // by halves.
   const auto withDigits = [&](int digits) { return Pick(b, exponent - digits + 1, sameLength); };
   int fewest = 1;
   for (int most = 9; fewest < most;) {
@@ -227,14 +230,15 @@ std::string PositiveText(const Binary& b) {
   std::uint64_t digits = *withDigits(fewest);
   int leading = exponent;  // the exponent of the first digit
   if (digits == PowerOf10(fewest)) {
-    // Rounded up to the next power of ten.
+    // The digits were rounded up to the next power of ten.
     digits /= 10;
     ++scale;
     ++leading;
   }
   const std::string scientific = Scientific(digits, leading);
-  // Fixed: with a fraction, the same decimal (fewer fraction digits would be fewer significant
-  // ones); without one, the nearest whole number that reads back, while it can be as short.
+  // The fixed form with a fraction is the same decimal, since fewer fraction digits would be fewer
+  // significant ones. Without a fraction, it is the nearest whole number that reads back, when that
+  // can be as short as the scientific form.
   std::string fixed;
   if (scale <= 0) {
     fixed = Fixed(digits, -scale);

@@ -1,7 +1,7 @@
 #pragma once
-// The options that pin a run down (its clock, its scripted keys, its speed), read one way wherever
-// they come from, so that the command line and the page's address give them the same meaning and
-// the same refusals.
+// The readers of the options that pin a run down: its clock, its scripted keys and its speed.
+// They read the options one way wherever they come from, so that the command line and the page's
+// address give them the same meaning and the same refusals.
 
 #include <optional>
 #include <string>
@@ -17,13 +17,13 @@ namespace veldrim::app {
 // refusal names the option as the caller knows it: "--clock" on the command line, "clock" in an
 // address.
 
-// A time of day HH:MM:SS.hh.
+// Reads a time of day, HH:MM:SS.hh.
 bool ReadClock(std::string_view name, std::string_view text,
                std::optional<machine::TimeOfDay>& clock, std::string& refusal);
-// A key script, TURN:KEY items separated by commas.
+// Reads a key script: TURN:KEY items separated by commas.
 bool ReadKeys(std::string_view name, std::string_view text, host::KeyScript& keys,
               std::string& refusal);
-// Turns a second, or "max".
+// Reads a speed in turns a second, or "max".
 bool ReadSpeed(std::string_view name, std::string_view text, std::optional<host::Pace>& speed,
                std::string& refusal);
 

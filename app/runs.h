@@ -1,13 +1,14 @@
 #pragma once
-// The program run on the machine the command line chooses; each gives the exit code.
+// The runs of the program, one for each machine that the command line can choose.
+// Each gives the exit code.
 
 #include "app/options.h"
 
 namespace veldrim::app {
 
-// With no window and no sound device: reproducible, whatever the streams are wired to.
+// Runs with no window and no sound device, reproducibly, whatever the streams are wired to.
 int RunHeadless(const Options& options);
-// In a window with a sound device; a build without a window refuses.
+// Runs in a window with a sound device. A build without a window refuses.
 int RunInWindow(const Options& options);
 
 }  // namespace veldrim::app

@@ -39,7 +39,7 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
       {"fullscreen", settings.fullscreen ? "true" : "false"}};
   if (!settings.scaling.empty()) values.emplace_back("scaling", "\"" + settings.scaling + "\"");
 
-  // Each of ours where it stood, once; every other line as it was.
+  // Each of our settings goes where it stood, once, and every other line stays as it was.
   std::vector<std::string> lines;
   std::vector<bool> placed(values.size(), false);
   std::ifstream old(path);

@@ -1,7 +1,8 @@
 #pragma once
-// The window's state written back to the settings file as the program ends, so that the next start
-// looks as the user left it. The file's other lines stay as they were; the new file is written
-// beside the old one and renamed over it, so that a failure on the way never leaves half a file.
+// Writes the window's state back to the settings file as the program ends.
+// That way the next start looks as the user left it. The file's other lines stay as they were. The
+// new file is written beside the old one and renamed over it, so that a failure on the way never
+// leaves half a file.
 
 #include <string>
 
@@ -13,7 +14,8 @@ struct WindowSettings {
   std::string scaling;  // written only when set
 };
 
-// False, with `error` naming the file and the reason, when the file cannot be written.
+// Saves the settings into the file at `path`. Gives false, with `error` naming the file and the
+// reason, when the file cannot be written.
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
                         std::string& error);
 

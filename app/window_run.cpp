@@ -55,7 +55,7 @@ int RunInWindow(const Options& options) {
     const host::SignalWatch signals = host::WatchRunSignals(machine);
     exitCode = machine.Run([&program] { return program.Run(); });
   }
-  // The window as the user left it, for the next start.
+  // Saves the window as the user left it, for the next start.
   if (const auto& state = machine.windowState();
       state && !options.settingsPath.empty() && !options.settingsBroken) {
     std::string error;
