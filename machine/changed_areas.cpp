@@ -14,7 +14,7 @@ void ChangedAreaCollector::Collect(Screen& screen, bool whole) {
   for (int tileRow = 0; tileRow < kTileRows; ++tileRow) {
     const std::uint32_t tiles = named[static_cast<std::size_t>(tileRow)];
     if (tiles == 0) continue;
-    // The tiles named whose pixels differ from those shown, and the rows and columns where.
+    // Which named tiles have pixels that differ from those shown, and in which rows and columns.
     std::uint32_t changed = 0;
     std::array<int, kTileColumns> firstX{};
     std::array<int, kTileColumns> endX{};
@@ -28,7 +28,7 @@ void ChangedAreaCollector::Collect(Screen& screen, bool whole) {
           ++tile;
           continue;
         }
-        // A run of named tiles is read at once, and mostly found the same at once.
+        // A run of named tiles is read in one go, and is usually found unchanged by one comparison.
         const int runFirst = tile;
         while (tile < kTileColumns && (tiles >> tile & 1u) != 0) ++tile;
         const int runLeft = runFirst * kTileWidth;
@@ -70,7 +70,7 @@ void ChangedAreaCollector::Collect(Screen& screen, bool whole) {
         lastY = y;
       }
     }
-    // Runs of changed tiles, each over the rows and columns that changed in it.
+    // Make an area of each run of changed tiles, over the rows and columns that changed in it.
     for (int tile = 0; tile < kTileColumns;) {
       if ((changed >> tile & 1u) == 0) {
         ++tile;
@@ -83,7 +83,7 @@ void ChangedAreaCollector::Collect(Screen& screen, bool whole) {
       }
       const ScreenArea area{x, firstY, end - x, lastY - firstY + 1};
       sentPixels_ += area.width * area.height;
-      // One rectangle with the one just above when they line up.
+      // Join the area to the one just above it when they line up.
       auto above = std::find_if(areas_.begin(), areas_.end(), [&](const ScreenArea& other) {
         return other.x == area.x && other.width == area.width && other.y + other.height == area.y;
       });

@@ -1,7 +1,8 @@
 #pragma once
-// Standard input and output as the program sees them: each either the console (the keyboard and
-// the screen stand behind it) or redirected (a file or a pipe, which the program reads and writes
-// as text). A host implements it on the streams it has.
+// Standard input and output as the program sees them.
+// Each stream is either the console, with the keyboard and the screen behind it, or redirected to
+// a file or a pipe, which the program reads and writes as text. A host implements this class on
+// the streams it has.
 
 #include <string_view>
 
@@ -9,26 +10,26 @@ namespace veldrim::machine {
 
 class Console {
  public:
-  // What a read gives besides a character (0 to 255).
+  // The values a read can give other than a character (0 to 255).
   static constexpr int kEnd = -1;       // the end of the input, or an input that cannot be read
   static constexpr int kNotReady = -2;  // nothing to read yet, though more may come
 
   virtual ~Console() = default;
 
-  // Fixed for the whole run.
+  // Whether each stream is the console. This stays fixed for the whole run.
   virtual bool InputIsConsole() const = 0;
   virtual bool OutputIsConsole() const = 0;
 
-  // One character of the standard input if one is there, without waiting: kNotReady while an open
-  // pipe has nothing in it, kEnd at the input's end.
+  // Reads one character of the standard input without waiting. Gives kNotReady while an open pipe
+  // has nothing in it, and kEnd at the input's end.
   virtual int PollInputChar() = 0;
-  // One character of the standard input, waiting for it; kEnd at its end or once Interrupt was
-  // called (both end the program the same way).
+  // Reads one character of the standard input, waiting for it. Gives kEnd at the input's end or
+  // once Interrupt was called. Both end the program the same way.
   virtual int ReadInputChar() = 0;
-  // Ends a read in progress and makes every later one give kEnd: the program is to end now, and
-  // must not wait on its input for that. Any thread may call it.
+  // Ends a read in progress and makes every later read give kEnd. It is called when the program
+  // must end now, without waiting on its input. Any thread may call it.
   virtual void Interrupt() {}
-  // Writes the text whole; a closed or full output loses it, but the program goes on.
+  // Writes the whole text. A closed or full output loses it, but the program goes on.
   virtual void Write(std::string_view text) = 0;
 };
 

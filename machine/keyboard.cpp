@@ -46,7 +46,7 @@ KeyDecision DecideKeyEvent(bool paused, const KeyEvent& event) {
   }
   if (!paused) return {true, 0};
   switch (event.kind) {
-    // The shift state must stay right while paused.
+    // The shift keys still pass while paused, so that the shift state stays right.
     case KeyKind::Ctrl:
     case KeyKind::LeftShift:
     case KeyKind::RightShift:

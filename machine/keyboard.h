@@ -1,7 +1,8 @@
 #pragma once
-// The keyboard as the program sees it: key events from the machine pass through the keyboard
-// handler, which may turn the reserved Ctrl combinations into requests, and the keystrokes it does
-// not swallow land in a buffer of 15, from which the program takes them.
+// The keyboard as the program sees it, from the key events to the buffer of keystrokes.
+// Key events from the machine pass through the keyboard handler. The handler may turn the reserved
+// Ctrl combinations into requests. The keystrokes it does not swallow go into a buffer of 15, from
+// which the program takes them.
 
 #include <array>
 #include <atomic>
@@ -13,8 +14,8 @@
 
 namespace veldrim::machine {
 
-// What one key press types: an ordinary key its character; an extended key (cursor, function and
-// navigation keys, Alt combinations) the character 0 and its scan code.
+// What one key press types. An ordinary key types its character. An extended key (a cursor,
+// function or navigation key, or an Alt combination) types the character 0 and its scan code.
 struct Keystroke {
   std::uint8_t character = 0;
   std::uint8_t scanCode = 0;
@@ -23,7 +24,7 @@ struct Keystroke {
   friend bool operator==(const Keystroke&, const Keystroke&) = default;
 };
 
-// The keys the handler treats apart; every other key is Other.
+// The keys that the handler treats differently from the rest. Every other key is Other.
 enum class KeyKind : std::uint8_t {
   Other,
   Break,
@@ -46,16 +47,17 @@ struct KeyEvent {
   std::optional<Keystroke> keystroke;  // what the press types, if anything
 };
 
-// Request bits in the request word. Quit is ours: the machine can no longer give the program what
-// it waits for (its window was closed, a terminating signal came, a key script ran out), so the
-// program ends through the end sequence without the prompt.
+// The bits of the request word. No key sets the quit request. The machine sets it when it
+// can no longer give the program what the program waits for: its window was closed, a terminating
+// signal came, or a key script ran out. The program then ends through the end sequence without the
+// prompt.
 inline constexpr std::uint32_t kPrinterRequest = 1u << 0;
 inline constexpr std::uint32_t kPauseRequest = 1u << 1;
 inline constexpr std::uint32_t kBreakRequest = 1u << 2;
 inline constexpr std::uint32_t kQuitRequest = 1u << 3;
 
-// The buffer of waiting keystrokes. Filled from the machine's side, emptied by the program's; the
-// count lets an empty poll skip the lock.
+// The buffer of waiting keystrokes. The machine's side fills it, and the program's side empties
+// it. The atomic count lets a poll of an empty buffer skip the lock.
 class KeyboardBuffer {
  public:
   static constexpr int kCapacity = 15;
@@ -79,16 +81,17 @@ struct KeyDecision {
   friend bool operator==(const KeyDecision&, const KeyDecision&) = default;
 };
 
-// The handler's rule, as a pure function of the paused flag and the event.
+// Decides what the handler does with an event, from the paused flag and the event alone.
 KeyDecision DecideKeyEvent(bool paused, const KeyEvent& event);
 
-// The state shared by the machine's side and the program's.
+// The keyboard state that the machine's side and the program's side share.
 struct KeyboardState {
   runtime::RequestWord requests{0};
   std::atomic<bool> paused{false};
   KeyboardBuffer buffer;
 
-  // The keyboard handler: runs on every key event, press and release, before the buffer.
+  // The keyboard handler. It runs on every key event, press and release, before anything reaches
+  // the buffer.
   KeyDecision Handle(const KeyEvent& event);
   void Request(std::uint32_t bits) { requests.fetch_or(bits, std::memory_order_acq_rel); }
 };

@@ -31,7 +31,7 @@ void Machine::RunTurnWork() {
 }
 
 bool Machine::ScreenIsWatched() const {
-  // A machine that names changes for no one has no presenter.
+  // The screen tracks changes only when the machine has a presenter.
   if (screen_.TracksChanges()) return true;
   for (const TurnObserver* observer : observers_) {
     if (observer && observer->WatchesScreen()) return true;

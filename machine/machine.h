@@ -1,7 +1,7 @@
 #pragma once
-// The PC around the program: its screen, keyboard, speaker, clock and console streams. The program
-// calls these from its one thread; each backend (headless, windowed) implements the waits and the
-// display's mode switches. Nothing here calls the operating system.
+// The emulated PC around the program, with its screen, keyboard, speaker, clock and console.
+// The program calls the machine from its one thread. Each backend (headless, windowed) implements
+// the waits and the display's mode switches. Nothing here calls the operating system.
 
 #include <array>
 #include <cstdint>
@@ -33,11 +33,11 @@ class Machine {
   Console& console() { return *console_; }
   virtual Speaker& speaker() = 0;
 
-  // Switches to the 640x480 16-colour mode with every pixel 0; false when the display has no such
-  // mode (or no display can be had).
+  // Switches to the 640x480 16-colour mode with every pixel 0. Returns false when the display has
+  // no such mode, or when no display can be had.
   virtual bool EnterGraphicsMode() = 0;
-  // Puts back the text screen found at start. Called only after EnterGraphicsMode was; what the
-  // screen showed until then is kept as the final picture.
+  // Puts back the text screen found at the start. It is called only after EnterGraphicsMode. What
+  // the screen showed until then is kept as the final picture.
   void RestoreStartScreen();
   const Picture& finalPicture() const { return *finalPicture_; }
 
@@ -46,37 +46,40 @@ class Machine {
   // The turns begun so far.
   std::int64_t turns() const { return turns_; }
 
-  // A keystroke from the buffer, without waiting. Called once in every turn, for the key poll: it
-  // first does the turn's work, in this order and for every backend alike: the pace, the turn
-  // observers, the scripted keys due, the clock.
+  // Takes a keystroke from the buffer without waiting. The program calls it once in every turn, for
+  // the key poll. It first does the turn's work, in the same order for every backend: the pace,
+  // the turn observers, the scripted keys due, and then the clock.
   std::optional<Keystroke> PollKeystroke();
-  // The turn's work alone, for a key poll that reads its key elsewhere (a redirected input): the
-  // keystroke, if any, stays in the buffer.
+  // Does the turn's work without taking a keystroke, for a key poll that reads its key elsewhere,
+  // such as from a redirected input. Any keystroke stays in the buffer.
   void RunTurnWork();
-  // Waits for a keystroke; nothing when none can come any more (then the program ends).
+  // Waits for a keystroke. Returns nothing when no keystroke can come any more, and the program
+  // then ends.
   virtual std::optional<Keystroke> WaitKeystroke() = 0;
-  // Waits until a request bit is set (the program is paused). A machine that can give no more key
-  // events sets the quit request itself.
+  // Waits, while the program is paused, until a request bit is set. A machine that can give no more
+  // key events sets the quit request itself.
   virtual void WaitForRequest() = 0;
 
   virtual TimeOfDay ReadTimeOfDay() = 0;
 
-  // Gives back the keyboard handler and the terminal's own break checking.
+  // Gives back the keyboard handler, and restores the terminal's own break checking.
   virtual void ReleaseKeyboard() {}
 
-  // Adds a watcher of the run, before it starts; false when there is no room for another.
+  // Adds a watcher of the run, before the run starts. Returns false when there is no room for
+  // another.
   bool AddObserver(TurnObserver* observer);
-  // Whether anything may read the screen while the program runs: a presenter, or a watcher that
-  // copies it. When nothing does, the screen need be right only where the program stops to look
-  // (a request, an error, its closing text, its end).
+  // Whether anything may read the screen while the program runs, such as a presenter or a watcher
+  // that copies it. When nothing does, the screen needs to be right only where the program stops
+  // to look: at a request, an error, its closing text and its end.
   bool ScreenIsWatched() const;
 
  protected:
   virtual void RestoreDisplay() = 0;
-  // Takes the turn's keystroke, once the turn's work is done; a backend whose keystrokes arrive
-  // other than through the buffer says so here.
+  // Takes the turn's keystroke, once the turn's work is done. A backend whose keystrokes do not
+  // arrive through the buffer overrides this.
   virtual std::optional<Keystroke> TakeKeystroke() { return keyboard_.buffer.Take(); }
-  // Hands the machine a stage of the turn's work (one hook a stage; nullptr for none).
+  // Hands the machine the work for one stage of the turn. Each stage has at most one hook, and
+  // nullptr means none.
   void SetTurnHook(TurnStage stage, TurnHook* hook) {
     hooks_[static_cast<std::size_t>(stage)] = hook;
   }

@@ -1,6 +1,7 @@
 #pragma once
-// The palette in force in the 640x480 mode, as the display card holds it (0-63 levels of red, green
-// and blue), and the same colours in 8-bit levels, as every picture we show or write takes them.
+// The 16 colours of the 640x480 mode, in the display card's levels and in 8-bit levels.
+// The display card holds red, green and blue as levels from 0 to 63. Every picture we show or
+// write takes the same colours in 8-bit levels.
 
 #include <array>
 #include <cstddef>
@@ -29,13 +30,13 @@ inline constexpr std::array<PaletteEntry, 16> kPalette{{{0, 0, 0},
                                                         {63, 63, 21},
                                                         {63, 63, 63}}};
 
-// A 0-63 level as an 8-bit one: round(v * 255 / 63).
+// Converts a 0-63 level to an 8-bit level, round(v * 255 / 63).
 constexpr std::uint8_t EightBitLevel(std::uint8_t level) {
   return static_cast<std::uint8_t>((level * 255 * 2 + 63) / (63 * 2));
 }
 
-// The palette in 8-bit levels: the one table that screenshots, recordings, the window and the icon
-// take their colours from.
+// The palette in 8-bit levels. Screenshots, recordings, the window and the icon all take their
+// colours from this one table.
 inline constexpr std::array<PaletteEntry, 16> kEightBitPalette = [] {
   std::array<PaletteEntry, 16> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {

@@ -1,10 +1,11 @@
 #pragma once
+// The printer, which takes a copy of the text the program prints.
 
 #include <string_view>
 
 namespace veldrim::machine {
 
-// The printer: receives the printer copy of printed text.
+// Receives the printer's copy of printed text.
 class Printer {
  public:
   virtual ~Printer() = default;

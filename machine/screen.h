@@ -1,8 +1,9 @@
 #pragma once
-// The 640x480 screen of 16 colours: one colour number per pixel. The program's thread writes it and
-// a presenting thread may read it at any time, so pixels are relaxed atomics (plain byte moves on
-// the machines we build for) and a version counter tells the presenter that something changed. Each
-// publication also names the tiles written since the last, so that a presenter reads only those.
+// The 640x480 screen of 16 colours, with one colour number per pixel.
+// The program's thread writes it, and a presenting thread may read it at any time. So the pixels
+// are relaxed atomics, which are plain byte moves on the machines we build for, and a version
+// counter tells the presenter that something changed. Each publication also names the tiles
+// written since the last one, so that a presenter reads only those.
 
 #include <array>
 #include <atomic>
@@ -17,29 +18,30 @@ inline constexpr std::size_t kScreenPixels = std::size_t{kScreenWidth} * kScreen
 
 using Picture = std::array<std::uint8_t, kScreenPixels>;
 
-// Changes are named by tiles of the screen: small beside a ball, large beside the cost of naming.
+// Changes are named by tiles of the screen. A tile is small beside a ball, and large enough that
+// naming tiles costs little.
 inline constexpr int kTileWidth = 32;
 inline constexpr int kTileHeight = 16;
 inline constexpr int kTileColumns = kScreenWidth / kTileWidth;
 inline constexpr int kTileRows = kScreenHeight / kTileHeight;
 static_assert(kScreenWidth % kTileWidth == 0 && kScreenHeight % kTileHeight == 0);
 static_assert(kTileColumns <= 32, "a tile row is a 32-bit mask");
-// A set of tiles: bit c of entry r stands for the tile in column c of tile row r.
+// A set of tiles. Bit c of entry r stands for the tile in column c of tile row r.
 using TileSet = std::array<std::uint32_t, kTileRows>;
 inline constexpr std::uint32_t kWholeTileRow = (std::uint32_t{1} << kTileColumns) - 1;
 
 class Screen {
  public:
-  // Writes by the program's thread only.
+  // Sets one pixel. Only the program's thread writes.
   void Set(int x, int y, std::uint8_t colour) {
     pixels_[Index(x, y)].store(colour, std::memory_order_relaxed);
     Touch(x, y, 1, 1);
   }
-  // The pixels in rows of kScreenWidth, for drawing code that computes its own indices. Writes
-  // through it may go anywhere, so the next MarkChanged names the whole screen.
+  // Gives the pixels in rows of kScreenWidth, for drawing code that computes its own indices.
+  // Writes through it may go anywhere, so the next MarkChanged names the whole screen.
   std::atomic<std::uint8_t>* Pixels() { return PixelsWithin(0, 0, kScreenWidth, kScreenHeight); }
-  // The same pixels, for writes that stay within the rectangle at (left, top) (which may reach
-  // past the screen's edges): only the tiles it covers are named at the next MarkChanged.
+  // Gives the same pixels, for writes that stay within the rectangle at (left, top). The rectangle
+  // may reach past the screen's edges. Only the tiles it covers are named at the next MarkChanged.
   std::atomic<std::uint8_t>* PixelsWithin(int left, int top, int width, int height) {
     Touch(left, top, width, height);
     return pixels_.data();
@@ -50,9 +52,10 @@ class Screen {
   void ScrollUp(int firstRow, int rowCount, int lines);
   // Publishes what was written since the last call.
   void MarkChanged();
-  // Whether writes are named for a presenter: on unless the machine has none, and set before the
-  // program's thread starts. Off, naming costs nothing, and Version and TakeChangedTiles stand
-  // still (a recording copies the whole screen).
+  // Whether writes are named for a presenter. It is on unless the machine has no presenter, and it
+  // is set before the program's thread starts. When it is off, naming costs nothing, and Version
+  // and TakeChangedTiles stand still. A recording needs neither, because it copies the whole
+  // screen.
   void SetChangeTracking(bool on) { tracking_ = on; }
   bool TracksChanges() const { return tracking_; }
 
@@ -61,9 +64,10 @@ class Screen {
   }
   void CopyTo(Picture& picture) const;
   std::uint32_t Version() const { return version_.load(std::memory_order_acquire); }
-  // The tiles published as changed since the last call, for the one presenter: pixels written to
-  // them before their publication are visible once this returns. Tiles written meanwhile come
-  // again with the next call, so a presenter that reads the tiles it is given misses no write.
+  // Takes the tiles published as changed since the last call, for the one presenter. Pixels
+  // written to them before their publication are visible once this returns. Tiles written
+  // meanwhile come again with the next call, so a presenter that reads the tiles it is given misses
+  // no write.
   TileSet TakeChangedTiles();
 
   // Whether the 640x480 mode is on, so that drawing is allowed.
@@ -74,7 +78,8 @@ class Screen {
   static std::size_t Index(int x, int y) {
     return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
   }
-  // Widens the box written since the last publication; the writer's own, so plain.
+  // Widens the box written since the last publication. Only the writer uses the box, so it needs
+  // no atomics.
   void Touch(int left, int top, int width, int height) {
     if (!tracking_ || width <= 0 || height <= 0) return;
     if (left < touchedLeft_) touchedLeft_ = left;
@@ -87,7 +92,7 @@ class Screen {
   std::atomic<std::uint32_t> version_{0};
   std::array<std::atomic<std::uint32_t>, kTileRows> changedTiles_{};
   std::atomic<bool> wholeChanged_{false};
-  // Nothing touched: an empty box.
+  // The box written since the last publication, empty while nothing is touched.
   int touchedLeft_ = kScreenWidth;
   int touchedTop_ = kScreenHeight;
   int touchedRight_ = 0;
@@ -103,7 +108,8 @@ inline void Screen::MarkChanged() {
   const int right = touchedRight_ < kScreenWidth ? touchedRight_ : kScreenWidth;
   const int bottom = touchedBottom_ < kScreenHeight ? touchedBottom_ : kScreenHeight;
   if (left == 0 && top == 0 && right == kScreenWidth && bottom == kScreenHeight) {
-    // One store for the commonest box of a writer that names no box.
+    // A writer that names no box touches the whole screen. That box is the commonest, so it
+    // takes one store.
     wholeChanged_.store(true, std::memory_order_release);
   } else if (left < right && top < bottom) {
     const int firstColumn = left / kTileWidth;
@@ -112,9 +118,10 @@ inline void Screen::MarkChanged() {
         (endColumn == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << endColumn) - 1) &
         ~((std::uint32_t{1} << firstColumn) - 1);
     for (int row = top / kTileHeight; row <= (bottom - 1) / kTileHeight; ++row) {
-      // Released after the pixels, so that whoever takes the tiles sees them. There is one writer,
-      // so a load and a store do: if the presenter takes the row in between, the store names the
-      // old tiles again, which costs a look but loses nothing, and it is cheaper than a locked or.
+      // A release store after the pixels, so that whoever takes the tiles sees the pixels too.
+      // With one writer, a plain load and store are enough, and they are cheaper than a locked or.
+      // If the presenter takes the row in between, the store names the old tiles again. That costs
+      // the presenter a look, but loses nothing.
       std::atomic<std::uint32_t>& word = changedTiles_[static_cast<std::size_t>(row)];
       word.store(word.load(std::memory_order_relaxed) | columns, std::memory_order_release);
     }
@@ -133,7 +140,8 @@ inline TileSet Screen::TakeChangedTiles() {
     tiles.fill(kWholeTileRow);
   }
   for (std::size_t i = 0; i < tiles.size(); ++i) {
-    // Only where some are named, so that an idle presenter writes nothing the writer reads.
+    // Exchange only rows where some tiles are named, so that an idle presenter writes nothing that
+    // the writer reads.
     if (changedTiles_[i].load(std::memory_order_relaxed) != 0) {
       tiles[i] |= changedTiles_[i].exchange(0, std::memory_order_acquire);
     }

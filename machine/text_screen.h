@@ -1,6 +1,6 @@
 #pragma once
-// Text on the 640x480 screen: a grid of 80 columns by 30 rows of 8x16 cells, a cursor, and the
-// scrolling window of rows 1 to 29.
+// Text on the 640x480 screen, in a grid of 80 columns by 30 rows of 8x16 cells.
+// The text has a cursor, and rows 1 to 29 form the window that scrolls.
 
 #include <cstdint>
 #include <string_view>
@@ -17,14 +17,14 @@ class TextScreen {
 
   explicit TextScreen(Screen& screen) : screen_(screen) {}
 
-  // The state right after the mode switch: cursor at row 1, column 1.
+  // Puts the cursor at row 1, column 1, as it is right after the mode switch.
   void Reset();
 
-  // Writes a whole line in `colour`: it starts on a fresh row when it does not fit the rest of the
-  // current one, and ends with a line end.
+  // Writes a whole line in `colour`. The line starts on a fresh row when it does not fit the rest
+  // of the current row, and it ends with a line end.
   void PrintLine(std::string_view text, std::uint8_t colour);
-  // Writes text as the console output does: character by character, '\n' ending the line, a full
-  // row wrapping to the next.
+  // Writes text character by character, as the console output does. A '\n' ends the line, and a
+  // full row wraps to the next.
   void Write(std::string_view text, std::uint8_t colour);
 
   int row() const { return row_; }

@@ -6,7 +6,8 @@
 namespace veldrim::machine {
 
 std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
-  // Exactly two digits a field, so a value never means something it does not say.
+  // Each field must have exactly two digits, so that a value never means something it does not
+  // say.
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
   int fields[4];
   for (int f = 0; f < 4; ++f) {

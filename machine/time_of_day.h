@@ -14,7 +14,7 @@ struct TimeOfDay {
   int hundredth = 0;  // 0-99
 };
 
-// "HH:MM:SS.hh", each field in range; nothing otherwise.
+// Reads "HH:MM:SS.hh" with each field in range. Gives nothing for any other text.
 std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text);
 // The time as "HH:MM:SS.hh", the form ParseTimeOfDay reads.
 std::string FormatTimeOfDay(const TimeOfDay& time);

@@ -1,6 +1,7 @@
 #pragma once
-// A tone request to the speaker: its frequency in hertz and its duration in ticks of the
-// time-of-day clock (65536/1193180 s), as the speaker and timer take it.
+// A tone request to the speaker, in the form that the speaker and the timer take.
+// It is made from a frequency in hertz and a duration in ticks of the time-of-day clock. A tick is
+// 65536/1193180 s.
 
 #include <cstdint>
 
@@ -17,8 +18,9 @@ struct ToneRequest {
   std::uint16_t divisor = 0;  // the timer's divisor for the pitch
 };
 
-// Validates and converts a request: frequencies 37 to 32767 Hz, durations from 0 to below 65535.5
-// ticks; anything else is an illegal function call.
+// Checks a request and converts it to the timer's units and divisor. It takes frequencies from 37
+// to 32767 Hz and durations from 0 to below 65535.5 ticks. Anything else is an illegal function
+// call.
 inline ToneRequest MakeToneRequest(
     std::int32_t frequency, runtime::Single durationTicks,
     runtime::SourceLocation where = runtime::SourceLocation::current()) {

@@ -1,4 +1,5 @@
 #pragma once
+// A watcher of the run that the machine calls turn by turn.
 
 #include <cstdint>
 
@@ -6,8 +7,9 @@
 
 namespace veldrim::machine {
 
-// Watches a run turn by turn, from the machine's side: a recording, a progress line. Called on the
-// program's thread, right before each key poll and once at the end with the final picture.
+// Watches a run turn by turn from the machine's side, for example a recording or a progress line.
+// It is called on the program's thread right before each key poll, and once at the end with the
+// final picture.
 class TurnObserver {
  public:
   virtual ~TurnObserver() = default;

@@ -1,4 +1,5 @@
 #pragma once
+// A ball's state, and the table of all the balls.
 
 #include <cstdint>
 
@@ -21,7 +22,7 @@ struct Ball {
   std::int16_t colour = 0;
 };
 
-// Index 0 exists but is never used; the balls are 1 to kBallCount.
+// The balls are numbered 1 to kBallCount. Index 0 exists but is never used.
 using BallTable = runtime::CheckedTable<Ball, kBallCount>;
 
 }  // namespace veldrim::physics

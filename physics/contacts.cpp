@@ -11,21 +11,21 @@ using runtime::StoreSum;
 namespace {
 
 // The square of a difference, at extended precision. It stands for a power operation whose last
-// places are not fixed; the product is the closest such value.
+// places are not fixed, and the product is the closest value that such an operation can give.
 Extended Square(Extended value) {
   return value * value;
 }
 
-// Whether the contact test (the root of `squares` against `s`, in the extended type) surely fails,
-// decided in double precision. Only the comparison's outcome matters, and no operation of the test
-// can raise an error, so skipping it where this says so changes nothing. Why it is exact, with
-// u = 2^-53, v = 2^-64 and S, D2 the exact sum of the radii and squared distance: each double step
-// rounds once with a relative error below u, and nothing underflows or overflows (the singles'
-// differences are multiples of 2^-149 and below 2^129). So the bound is at least
-// S^2 (1 + 2^-20)(1 - u)^4 and d2 at most D2 (1 + u)^4; a pair passing the test has
-// D2 > S^2 (1 + 2^-21), a distance beyond S (1 + 2^-22) (or beyond 0 where S is 0). The extended
-// test rounds four times under its root, once for the root and once for s, each by v at most:
-// its root stays above S (1 + 2^-22)(1 - v)^3 and its s below S (1 + v), so it fails as well.
+// Whether the contact test surely fails, decided in double precision. That test compares the root
+// of `squares` with `s` in the extended type. Only its outcome matters, and none of its operations
+// can raise an error, so skipping it where this says so changes nothing. Why this never skips a
+// test that would pass, with u = 2^-53, v = 2^-64, and S and D2 the exact sum of the radii and
+// squared distance: each double step rounds once, with a relative error below u, and nothing
+// underflows or overflows (the singles' differences are multiples of 2^-149 and below 2^129). So
+// the bound is at least S^2 (1 + 2^-20)(1 - u)^4 and d2 at most D2 (1 + u)^4. A pair for which this
+// is true has D2 > S^2 (1 + 2^-21), a distance beyond S (1 + 2^-22), or beyond 0 where S is 0. The
+// extended test rounds four times under its root, once for the root and once for s, each by at most
+// v. So its root stays above S (1 + 2^-22)(1 - v)^3 and its s below S (1 + v), and it fails too.
 bool SurelyApart(Single x, Single y, Single radius, const Ball& other) {
   const double dx = double{x} - other.x;
   const double dy = double{y} - other.y;
@@ -39,9 +39,9 @@ bool SurelyApart(Single x, Single y, Single radius, const Ball& other) {
 void CheckContacts(World& world, machine::Speaker& speaker, const runtime::BreakCheck& check) {
   check();
   const std::int16_t limit = kBallCount;
-  // The loop index lives in a register and is written back to `other` at every step, where the
-  // collision and anyone stopping the program read it: the checks' calls would otherwise make the
-  // compiler load it from memory again after each of them.
+  // The loop index lives in a register and is written back to `other` at every step, because the
+  // collision and anyone stopping the program read it there. A loop over `other` itself would make
+  // the compiler load it from memory again after each check's call.
   for (std::int16_t index = 1; world.other = index, index <= limit;
        index = runtime::AddInt16(index, 1)) {
     check();
@@ -63,8 +63,8 @@ void CheckContacts(World& world, machine::Speaker& speaker, const runtime::Break
 void Collide(World& world, std::int16_t a, std::int16_t b, machine::Speaker& speaker,
              const runtime::BreakCheck& check) {
   BallTable& balls = world.balls;
-  // Each statement is one expression at extended precision, stored once, with the check before it;
-  // those of one addition or subtraction of two singles take the single-precision shortcut.
+  // Each statement is one expression at extended precision, stored once, with a check before it.
+  // Statements that only add or subtract two singles take the single-precision shortcut.
   check();
   const Single avx = balls(a).vx;
   check();
@@ -119,7 +119,7 @@ void Collide(World& world, std::int16_t a, std::int16_t b, machine::Speaker& spe
   check();
   balls(a).y = StoreSum(balls(a).y, balls(a).vy);
   check();
-  // The click: 4000 Hz for 0.03 clock ticks, queued without waiting for it.
+  // The click is 4000 Hz for 0.03 clock ticks, queued without waiting for it to sound.
   speaker.Sound(machine::MakeToneRequest(4000, 0.03f), check);
   ++world.clicks;
 }

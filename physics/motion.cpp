@@ -7,8 +7,8 @@ using runtime::Store;
 
 namespace {
 
-// One axis: a ball beyond either limit reverses that component and steps back with it. The test
-// does not look at the direction of motion, and the limit's difference stays unrounded.
+// Bounces a ball along one axis, whatever its direction of motion. Beyond either limit it reverses
+// that component of its velocity and steps back with it. The limit far - radius stays unrounded.
 void Bounce(Single& position, Single& velocity, Single radius, Extended far,
             const runtime::BreakCheck& check) {
   const bool beyondFar = position > far - radius;

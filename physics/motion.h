@@ -1,4 +1,5 @@
 #pragma once
+// A ball's move: one step along its velocity, with bounces off the screen's edges.
 
 #include <cstdint>
 

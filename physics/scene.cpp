@@ -25,7 +25,7 @@ void BuildScene(World& world, const runtime::BreakCheck& check) {
   Random& random = world.random;
   Single speed = 0;
 
-  // First pass: the properties; two draws a ball, the radius first. The pass counts in `current`.
+  // The first pass, counting in `current`, sets the properties from two draws a ball, radius first.
   for (world.current = 1; world.current <= kBallCount; world.current = AddInt16(world.current, 1)) {
     const std::int16_t i = world.current;
     check();
@@ -33,9 +33,9 @@ void BuildScene(World& world, const runtime::BreakCheck& check) {
     check();
     speed = 1;
     check();
-    // The index itself is the angle, in radians. The library's sine and cosine differ between
-    // processors, so the singles they store are pinned; with a speed of 1 the product is exact and
-    // stores the same single as the extended sine or cosine times the speed would.
+    // The ball's index is its angle, in radians. The library's sine and cosine differ between
+    // processors, so the singles they store are pinned in a table. With a speed of 1 the product
+    // is exact, so it stores the same single as the extended sine or cosine times the speed would.
     balls(i).vx = Store(Extended{kStartingDirections[i].Sine()} * speed);
     balls(i).vy = Store(Extended{kStartingDirections[i].Cosine()} * speed);
     check();
@@ -44,7 +44,7 @@ void BuildScene(World& world, const runtime::BreakCheck& check) {
     balls(i).colour = runtime::StoreInt16(runtime::Floor(Extended{random.NextRandom()} * 14 + 1));
   }
 
-  // Second pass: the starting places, in rows, the cursor advancing before each ball.
+  // The second pass sets the starting places in rows. The layout cursor moves on before each ball.
   check();
   Single layoutX = Store(Extended{random.NextRandom()} * 100 + 30);
   Single layoutY = Store(Extended{random.NextRandom()} * 20 + 30);

@@ -1,8 +1,9 @@
 #pragma once
-// The starting directions: ball i moves at the angle of i radians, so its velocity is the single
-// stored from sin(i) * speed and cos(i) * speed with a speed of 1. The library's sine and cosine
-// are not the same on every processor, so the singles are pinned here as bit patterns: those that
-// the x87 unit's extended sine and cosine store (a test on x86-64 recomputes them), and also the
+// The balls' starting directions, as the bit patterns of their sines and cosines.
+// Ball i moves at an angle of i radians, so its velocity is the single stored from sin(i) * speed
+// and cos(i) * speed, with a speed of 1. The library's sine and cosine are not the same on every
+// processor, so the singles are pinned here as bit patterns. They are the singles that the x87
+// unit's extended sine and cosine store, and a test on x86-64 recomputes them. They are also the
 // singles nearest to the true sine and cosine.
 
 #include <array>
@@ -20,7 +21,7 @@ struct Direction {
   constexpr float Cosine() const { return runtime::BitCast<float>(cosineBits); }
 };
 
-// Indexed by the ball's number; entry 0 is never used.
+// Indexed by the ball's number. Entry 0 is never used.
 inline constexpr std::array<Direction, 11> kStartingDirections{{
     {0x00000000, 0x00000000},
     {0x3F576AA4, 0x3F0A5140},  // 1:  0.841470957,  0.540302277

@@ -1,6 +1,6 @@
 #pragma once
-// The program's state that the physics reads and writes: the ball table and the driver's variables
-// of the turn.
+// The program's state that the physics reads and writes.
+// It holds the ball table, and the variables that the main loop keeps for the turn.
 
 #include <cstdint>
 

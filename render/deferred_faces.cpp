@@ -9,7 +9,7 @@ void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
     DrawNow(screen, tables, world, check);
     return;
   }
-  // Read ahead of RedrawBall's first check, within the tables, where no read can fail.
+  // These reads, ahead of RedrawBall's first check, stay within the tables, so none can fail.
   const Face erase{tables.prevX(current), tables.prevY(current), tables.prevRadius(current), 0};
   const Face draw{world.curX, world.curY, world.curRadius,
                   static_cast<std::uint8_t>(
@@ -19,7 +19,8 @@ void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
     return;
   }
   turns_[static_cast<std::size_t>(noted_ / kFiguresPerTurn) % kTurnsKept] = {erase, draw};
-  // RedrawBall's checks: one first, then each face's, one between the faces, then the tables'.
+  // The same checks as RedrawBall makes: one first, then the erased face's, one between the faces,
+  // the drawn face's, and the tables'.
   check();
   NoteFace(check);
   check();
@@ -28,7 +29,8 @@ void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
 }
 
 void DeferredFaces::NoteFace(const runtime::BreakCheck& check) {
-  // As a face is drawn: a check before its figures and after each, which finds it drawn so far.
+  // As when a face is drawn, one check comes before its figures and one after each. Each check
+  // finds the face drawn up to that point.
   check();
   for (std::size_t figure = 0; figure < kFigures; ++figure) {
     ++noted_;
@@ -40,14 +42,14 @@ void DeferredFaces::DrawNow(machine::Screen& screen, PrevTables& tables,
                             const physics::World& world, const runtime::BreakCheck& check) {
   CatchUp(screen, tables.faces);
   render::RedrawBall(screen, tables, world, check);
-  // Drawn as it went: nothing of this turn is owed.
+  // This turn was drawn as it went, so none of it is owed.
   noted_ += kFiguresPerTurn;
   drawn_ = noted_;
 }
 
 void DeferredFaces::CatchUp(machine::Screen& screen, FaceLayouts& faces) {
   if (drawn_ == noted_) return;
-  // The turn under way and the ten whole turns before it are all a cleared screen lacks.
+  // A cleared screen lacks only the turn under way and the ten whole turns before it.
   const std::int64_t replayFrom =
       (noted_ / kFiguresPerTurn - physics::kBallCount) * kFiguresPerTurn;
   if (drawn_ < replayFrom) {

@@ -27,8 +27,8 @@ void PutClipped(std::atomic<std::uint8_t>* pixels, int x, int y, std::uint8_t co
   }
 }
 
-// A circle wholly on the screen, the commonest figure: eight stores a step into four rows that
-// move by whole rows as the walk goes, no edge tests.
+// Draws a circle wholly on the screen, the commonest figure, without edge tests. Each step of the
+// walk makes eight stores into four rows, and the walk moves those rows a whole row at a time.
 void DrawCircleUnclipped(const Figure& f) {
   constexpr std::ptrdiff_t kRow = machine::kScreenWidth;
   std::atomic<std::uint8_t>* const centre = f.pixels + f.cy * kRow + f.cx;
@@ -64,7 +64,7 @@ void DrawCircleUnclipped(const Figure& f) {
   }
 }
 
-// A flattened figure wholly on the screen: no edge tests.
+// Draws a flattened figure wholly on the screen, without edge tests.
 void DrawFlattenedUnclipped(const Figure& f) {
   std::atomic<std::uint8_t>* const centre =
       f.pixels + static_cast<std::ptrdiff_t>(f.cy) * machine::kScreenWidth + f.cx;
@@ -86,7 +86,7 @@ void DrawFlattenedUnclipped(const Figure& f) {
   });
 }
 
-// Any figure, each pixel tested against the screen's edges.
+// Draws any figure, testing each pixel against the screen's edges.
 void DrawClipped(const Figure& f) {
   Walk(f.radius, [&](int u, int w) {
     int su = u, sw = w, hu = u, hw = w;
@@ -114,7 +114,7 @@ void DrawEllipse(machine::Screen& screen, runtime::Single centreX, runtime::Sing
                  runtime::Single radius, int colour, std::optional<runtime::Single> aspect) {
   if (!screen.IsOpen()) runtime::Raise(runtime::kIllegalFunctionCall);
   if (std::signbit(radius)) runtime::Raise(runtime::kIllegalFunctionCall);
-  // 32767.5 and above round to 32768 or more.
+  // A radius of 32767.5 or more rounds to 32768 or more.
   if (radius >= 32767.5f) runtime::Raise(runtime::kOverflow);
   const int r = runtime::RoundSingleToInt(radius);
 
@@ -135,8 +135,8 @@ void DrawEllipse(machine::Screen& screen, runtime::Single centreX, runtime::Sing
   const int reachY = horizontal ? r : Scaled(factor, r);
   const int spanX = reachX < 0 ? -reachX : reachX;
   const int spanY = reachY < 0 ? -reachY : reachY;
-  // Every pixel of the figure, clipped or not, lies within the centre and these spans; naming that
-  // box lets a presenter read only the part of the screen that changed.
+  // Every pixel of the figure, clipped or not, lies within these spans around the centre. Naming
+  // that box lets a presenter read only the part of the screen that changed.
   const Figure figure{screen.PixelsWithin(cx - spanX, cy - spanY, 2 * spanX + 1, 2 * spanY + 1),
                       cx,
                       cy,

@@ -1,4 +1,5 @@
 #pragma once
+// The outlines of circles and flattened ellipses, and the pieces they are built from.
 
 #include <cstdint>
 #include <optional>
@@ -8,17 +9,18 @@
 
 namespace veldrim::render {
 
-// The one-pixel outline of a circle, or of an ellipse flattened by `aspect`, from whole-pixel
-// centre and radius by the midpoint rule. Off-screen pixels are skipped; a figure wholly on the
-// screen is drawn without testing each pixel.
+// Draws the one-pixel outline of a circle, or of an ellipse flattened by `aspect`, by the midpoint
+// rule. The centre and the radius are first rounded to whole pixels. Off-screen pixels are
+// skipped, and a figure wholly on the screen is drawn without testing each pixel.
 void DrawEllipse(machine::Screen& screen, runtime::Single centreX, runtime::Single centreY,
                  runtime::Single radius, int colour,
                  std::optional<runtime::Single> aspect = std::nullopt);
 
-// The pieces of a figure that a face's pixel list is built from, the same as DrawEllipse uses.
+// The pieces below build a figure. DrawEllipse uses them, and so do the faces' pixel lists, so
+// that both give the same pixels.
 
-// Far enough off the screen that every pixel of any allowed radius is clipped, and small enough
-// that the pixel arithmetic stays within int.
+// The limit of a centre coordinate. It is far enough off the screen that every pixel of any
+// allowed radius is clipped, and small enough that the pixel arithmetic stays within int.
 inline constexpr int kCentreLimit = 1 << 20;
 
 // A centre coordinate in whole pixels: rounded, ties to even, and held within kCentreLimit.
@@ -28,13 +30,14 @@ inline int CentrePixel(runtime::Single value) {
   return runtime::RoundSingleToInt(value);
 }
 
-// An aspect of at most 1 as the whole number of 256ths that flattens the vertical offsets.
+// Turns an aspect of at most 1 into the whole number of 256ths by which the vertical offsets are
+// flattened.
 inline int FlatteningOf(runtime::Single aspect) {
   // Scaling by 256 is exact, so the single product rounds as the extended one would.
   return runtime::RoundSingleToInt(aspect * 256.0f);
 }
 
-// An offset scaled by a flattening carried as a whole number of 256ths, halves rounded up.
+// Scales an offset by a flattening of `factor` 256ths, rounding halves up.
 inline int Scaled(int factor, int offset) {
   return (factor * offset + 128) >> 8;
 }
@@ -58,8 +61,9 @@ void Walk(int radius, Plot&& plot) {
   }
 }
 
-// Hands every pixel of the figure of whole-pixel radius `radius`, its vertical offsets flattened by
-// `factor` 256ths, to `plot` as offsets from its centre; a pixel may come more than once.
+// Hands every pixel of a figure to `plot`, as offsets from the figure's centre. The figure has the
+// whole-pixel radius `radius`, and its vertical offsets are flattened by `factor` 256ths. A pixel
+// may come more than once.
 template <typename Plot>
 void ForEachFigurePixel(int radius, int factor, Plot&& plot) {
   Walk(radius, [&](int u, int w) {

@@ -12,14 +12,14 @@ using runtime::Store;
 
 namespace {
 
-// The face's proportions: the eyes rise r / 2.5 above the centre, are a third of r across, and the
-// mouth is flattened to a tenth.
+// The face's proportions. The eyes sit r / 2.5 above the centre, and their radius is a third of r.
+// The mouth is flattened to a tenth.
 constexpr Single kEyeRise = 2.5f;
 constexpr Single kThird = 3;
 constexpr Single kMouthAspect = 0.1f;
 
-// Where DrawBall(x, y, r) puts its figures, as DrawEllipse rounds them, for a face whose values
-// DrawBall takes without an error and whose shape a layout can hold; false for any other face.
+// Works out where DrawBall(x, y, r) puts its figures, rounded as DrawEllipse rounds them. Returns
+// false unless DrawBall draws the face without an error and a layout can hold the face's shape.
 bool PlanFace(Single x, Single y, Single r, FaceShape& shape, int& cx, int& cy) {
   if (!DrawsWithoutError(x, y, r)) return false;
   const Extended half = Extended{r} / 2;
@@ -45,7 +45,7 @@ bool PlanFace(Single x, Single y, Single r, FaceShape& shape, int& cx, int& cy) 
   return true;
 }
 
-// Where a layout's offsets count from: the pixel at (cx, cy), the layout's box named as written.
+// Names the layout's box as written and gives the pixel (cx, cy) that its offsets count from.
 std::atomic<std::uint8_t>* LayoutCentre(machine::Screen& screen, const FaceLayout& layout, int cx,
                                         int cy) {
   return screen.PixelsWithin(cx + layout.left, cy + layout.top, layout.right - layout.left + 1,
@@ -53,7 +53,7 @@ std::atomic<std::uint8_t>* LayoutCentre(machine::Screen& screen, const FaceLayou
          static_cast<std::ptrdiff_t>(cy) * machine::kScreenWidth + cx;
 }
 
-// One figure of a layout: its pixels that the face's earlier figures have not set.
+// Draws one figure of a layout, whose list holds only pixels the earlier figures have not set.
 void DrawLaidOutFigure(std::atomic<std::uint8_t>* centre, const FaceLayouts& faces,
                        const FaceLayout& layout, std::size_t figure, std::uint8_t colour) {
   const std::int16_t* const offsets = faces.offsets();
@@ -66,7 +66,7 @@ void DrawLaidOutFigure(std::atomic<std::uint8_t>* centre, const FaceLayouts& fac
   }
 }
 
-// A face from its layout at (cx, cy), wholly on the screen, with DrawBall's checks.
+// Draws a face from its layout at (cx, cy), wholly on the screen, with DrawBall's checks.
 void DrawLaidOut(machine::Screen& screen, const FaceLayouts& faces, const FaceLayout& layout,
                  int cx, int cy, std::uint8_t colour, const runtime::BreakCheck& check) {
   std::atomic<std::uint8_t>* const centre = LayoutCentre(screen, layout, cx, cy);
@@ -78,8 +78,8 @@ void DrawLaidOut(machine::Screen& screen, const FaceLayouts& faces, const FaceLa
   screen.MarkChanged();
 }
 
-// The layout of a face that DrawFace would draw from one, with where its centre falls; nullptr
-// when DrawFace would draw it figure by figure.
+// Finds the layout that DrawFace draws a face from, and sets where the face's centre falls.
+// Returns nullptr when DrawFace draws the face figure by figure.
 const FaceLayout* LayoutOf(const machine::Screen& screen, FaceLayouts& faces, LaidOutFace& face) {
   FaceShape shape;
   const FaceLayout* layout =
@@ -88,7 +88,7 @@ const FaceLayout* LayoutOf(const machine::Screen& screen, FaceLayouts& faces, La
           : nullptr;
   if (!layout || face.cx + layout->left < 0 || face.cx + layout->right >= machine::kScreenWidth ||
       face.cy + layout->top < 0 || face.cy + layout->bottom >= machine::kScreenHeight) {
-    // A face across an edge is clipped pixel by pixel; one of no layout may be refused.
+    // A face across an edge is clipped pixel by pixel. A face without a layout may raise an error.
     return nullptr;
   }
   return layout;
@@ -107,9 +107,9 @@ void CreatePrevTables(PrevTables& tables) {
 
 void DrawBallFigure(machine::Screen& screen, Single x, Single y, Single r, int colour,
                     std::size_t figure) {
-  // Each derived value is formed at extended precision and rounded once as it is handed on, the
-  // eyes' row and radius before their column. Each eye's column is a store of its own, so that an
-  // overflow there names its own place.
+  // Each derived value is formed at extended precision and rounded once as it is handed on. The
+  // eyes' row and radius are rounded before their column. Each eye's column is a store of its own,
+  // so that an overflow there names its own place.
   const Extended half = Extended{r} / 2;
   if (figure == 0) {
     DrawEllipse(screen, x, y, r, colour);
@@ -136,8 +136,8 @@ void DrawBall(machine::Screen& screen, Single x, Single y, Single r, Single c,
 }
 
 bool DrawsWithoutError(Single x, Single y, Single r) {
-  // Within these every derived value is finite, so no Store can fail, and every radius is one
-  // DrawEllipse accepts.
+  // Within these limits every derived value is finite, so no Store can fail, and every radius is
+  // one that DrawEllipse accepts.
   return r >= 0 && r < kLayoutReach && !std::signbit(r) && std::fabs(x) <= kCentreLimit &&
          std::fabs(y) <= kCentreLimit;
 }
@@ -154,7 +154,7 @@ void DrawFaceFigure(machine::Screen& screen, FaceLayouts& faces, Single x, Singl
 }
 
 bool LaidOutFace::IsOf(Single atX, Single atY, Single radius) const {
-  // By their bits: a radius of -0 is refused where one of 0 is not.
+  // Compares the bits, because a radius of -0 is refused where a radius of 0 is not.
   return runtime::BitCast<std::uint32_t>(x) == runtime::BitCast<std::uint32_t>(atX) &&
          runtime::BitCast<std::uint32_t>(y) == runtime::BitCast<std::uint32_t>(atY) &&
          runtime::BitCast<std::uint32_t>(r) == runtime::BitCast<std::uint32_t>(radius);
@@ -182,8 +182,8 @@ void RedrawBall(machine::Screen& screen, PrevTables& tables, const physics::Worl
   const Single y = tables.prevY(current);
   const Single r = tables.prevRadius(current);
   LaidOutFace& last = tables.lastFaces[static_cast<std::size_t>(current)];
-  // The erase repeats the last drawing value for value, so it falls exactly where that did, on a
-  // screen that is still open.
+  // The erase repeats the last drawing value for value. So on a screen that is still open it falls
+  // exactly where that drawing did, and can reuse that drawing's layout and centre.
   if (last.layout && last.IsOf(x, y, r) && screen.IsOpen()) {
     DrawLaidOut(screen, tables.faces, *last.layout, last.cx, last.cy, 0, check);
   } else {

@@ -17,7 +17,7 @@ FaceLayouts::FaceLayouts() : slots_(kSlots, -1) {
 
 const FaceLayout* FaceLayouts::Find(const FaceShape& shape) {
   const std::uint64_t key = shape.Key();
-  // Fibonacci hashing into a power of two, then the next slot until the key or an empty one.
+  // Fibonacci hashing into a power of two, then the next slot until the key or an empty slot.
   static_assert((kSlots & (kSlots - 1)) == 0);
   std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 40) & (kSlots - 1);
   for (;; slot = (slot + 1) & (kSlots - 1)) {
@@ -44,12 +44,13 @@ const FaceLayout* FaceLayouts::Build(const FaceShape& shape, std::uint64_t key) 
   layout.key = key;
   const std::size_t faceBegin = offsets_.size();
   bool fits = true;
-  // Built in place at the end of the pool, whose room was taken at the start.
+  // The layout is built in place at the end of the pool, whose room was reserved at the start.
   for (std::size_t k = 0; k < 4 && fits; ++k) {
     const Figure& f = figures[k];
     const std::size_t begin = offsets_.size();
     layout.begin[k] = static_cast<std::uint32_t>(begin);
-    // Eight pixels a step of the walk, at most radius + 1 steps, and the padding.
+    // The room needed: eight pixels for each step of the walk, at most radius + 1 steps, and the
+    // padding.
     if (kMaxOffsets - begin < 8 * (static_cast<std::size_t>(f.radius) + 1) + 3) {
       fits = false;
       break;
@@ -67,7 +68,7 @@ const FaceLayout* FaceLayouts::Build(const FaceShape& shape, std::uint64_t key) 
       layout.bottom = std::max(layout.bottom, y);
       offsets_.push_back(static_cast<std::int16_t>(y * machine::kScreenWidth + x));
     });
-    // Each pixel once, and none that an earlier figure of the face set.
+    // Keep each pixel once, and drop those that an earlier figure of the face set.
     const auto first = offsets_.begin() + static_cast<std::ptrdiff_t>(begin);
     std::sort(first, offsets_.end());
     auto last = std::unique(first, offsets_.end());

@@ -1,9 +1,10 @@
 #pragma once
-// Faces drawn from lists of their pixels. A ball's radius never changes, so a ball has only a few
-// face layouts, told apart by how the centres of its eyes and mouth round against the centre of
-// its outline. A layout keeps each figure's pixels as offsets from that centre, leaving out the
-// pixels an earlier figure of the face has set: in one colour a pixel set twice is a pixel set
-// once, so the screen after each figure is the one the figure-by-figure drawing leaves.
+// Face layouts, which let a face be drawn from lists of its pixels.
+// A ball's radius never changes, so a ball has only a few face layouts. They differ in how the
+// centres of its eyes and mouth round against the centre of its outline. A layout keeps each
+// figure's pixels as offsets from that centre. It leaves out the pixels that an earlier figure of
+// the face has set. In one colour, a pixel set twice is the same as a pixel set once, so the
+// screen after each figure is the one that the figure-by-figure drawing leaves.
 
 #include <array>
 #include <cstdint>
@@ -13,12 +14,13 @@
 
 namespace veldrim::render {
 
-// How far from the outline's centre a layout's pixels may lie, in each direction: far enough for
-// every face of the ball table, near enough that an offset in rows of the screen fits 16 bits.
+// How far from the outline's centre a layout's pixels may lie, in each direction. It is far enough
+// for every face of the ball table, and near enough that an offset in rows of the screen fits in
+// 16 bits.
 inline constexpr int kLayoutReach = 48;
 
-// The four figures of one face in whole pixels, from the outline's centre: the radii of the
-// outline, of both eyes and of the mouth, where the eyes' and the mouth's centres fall, and the
+// The four figures of one face, in whole pixels from the outline's centre. It holds the radii of
+// the outline, the eyes and the mouth, where the centres of the eyes and the mouth fall, and the
 // mouth's vertical flattening in 256ths (below 128). Every distance lies within kLayoutReach.
 struct FaceShape {
   std::int8_t outline = 0;
@@ -36,22 +38,23 @@ static_assert(sizeof(FaceShape) == sizeof(std::uint64_t));
 
 struct FaceLayout {
   std::uint64_t key = 0;
-  // The reach of the pixels from the centre, all four figures together.
+  // How far the pixels of all four figures together reach from the centre.
   int left = 0, top = 0, right = 0, bottom = 0;
-  // Figure k's pixels are offsets()[begin[k]] up to offsets()[begin[k + 1]], as
-  // dy * kScreenWidth + dx; each figure's list is padded to a multiple of four with its last
-  // pixel, which is then set twice in the same colour, so that it is written four at a time.
+  // Figure k's pixels are offsets()[begin[k]] up to offsets()[begin[k + 1]], each as
+  // dy * kScreenWidth + dx. Each figure's list is padded with its last pixel to a multiple of
+  // four, so that it can be written four at a time. The last pixel is then set more than once, in
+  // the same colour.
   std::array<std::uint32_t, 5> begin{};
 };
 
 class FaceLayouts {
  public:
-  // Takes all the room it will ever use, so that drawing allocates nothing.
+  // Reserves all the room it will ever use, so that drawing allocates nothing.
   FaceLayouts();
 
-  // The layout of a shape whose fields lie within kLayoutReach, made the first time it is asked
-  // for; nullptr when its pixels reach too far or the room is used up (the face is then drawn
-  // figure by figure).
+  // Gives the layout of a shape whose fields lie within kLayoutReach, and makes it the first time
+  // it is asked for. Gives nullptr when the shape's pixels reach too far or the room is used up.
+  // The face is then drawn figure by figure.
   const FaceLayout* Find(const FaceShape& shape);
   const std::int16_t* offsets() const { return offsets_.data(); }
 
@@ -65,7 +68,7 @@ class FaceLayouts {
 
   std::vector<FaceLayout> layouts_;
   std::vector<std::int16_t> offsets_;
-  std::vector<std::int16_t> slots_;  // an index into layouts_, or -1: open addressing by key
+  std::vector<std::int16_t> slots_;  // open addressing by key; an index into layouts_, or -1
 };
 
 }  // namespace veldrim::render

@@ -14,7 +14,7 @@ namespace {
 constexpr int kFaceColour = 14;  // yellow
 constexpr int kDiscColour = 0;   // the screen's black
 
-// How much of pixel (x, y) the disc of `radius` about the icon's centre covers, 0 to 16.
+// How much of pixel (x, y) the disc of `radius` around the icon's centre covers, in 16ths.
 int DiscCoverage(int x, int y, int size, double radius) {
   const double centre = size / 2.0;
   int covered = 0;
@@ -40,7 +40,8 @@ std::vector<std::uint8_t> DrawIcon(int size) {
   const auto centre = static_cast<Single>(size / 2);
   DrawBall(*screen, centre, centre, static_cast<Single>(size * 0.36), kFaceColour, check);
 
-  // The face's one-pixel lines widened to a disc of this radius around each.
+  // The face's one-pixel lines are widened. A pixel counts as on the face when a face pixel lies
+  // within this radius of it.
   const int thickness = std::max(1, size / 40);
   const auto onFace = [&](int x, int y) {
     for (int dy = -thickness; dy <= thickness; ++dy) {

@@ -1,6 +1,7 @@
 #pragma once
-// The bits of a value as another type of the same size, as std::bit_cast gives them; on the
-// compilers' own builtin, since not every standard library we build with has std::bit_cast.
+// BitCast, which reads the bits of a value as another type of the same size, like std::bit_cast.
+// It uses the compiler's own builtin, because not every standard library we build with has
+// std::bit_cast.
 
 #include <type_traits>
 

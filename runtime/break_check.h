@@ -1,7 +1,8 @@
 #pragma once
-// The user-break check that starts every step of the program. The keyboard side sets request bits
-// in one atomic word; when none is set the check costs one load of that word. When one is, the
-// program's own handler takes the requests (and may pause, or stop the program by throwing).
+// The user-break check, which runs at the start of every step of the program.
+// The keyboard side sets request bits in one atomic word. While no bit is set, the check costs one
+// load of that word. Once a bit is set, the check calls the program's own handler. The handler
+// takes the requests, and may pause the program or stop it by throwing.
 
 #include <atomic>
 #include <cstdint>

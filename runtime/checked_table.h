@@ -1,5 +1,6 @@
 #pragma once
-// A per-ball table: one entry for every index from 0 to its last index, each access index-checked.
+// A table with one entry for each index from 0 to its last index, such as one entry per ball.
+// Every access checks its index.
 
 #include <array>
 #include <cstddef>

@@ -7,7 +7,7 @@ namespace veldrim::runtime {
 
 namespace {
 
-// FNV-1a: small, fixed, and independent of the standard library's hash, which may change.
+// The FNV-1a hash. It is small and fixed, unlike the standard library's hash, which may change.
 std::uint32_t Fnv1a(std::string_view text, std::uint32_t hash = 2166136261u) {
   for (unsigned char c : text) {
     hash ^= c;

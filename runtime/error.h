@@ -1,6 +1,7 @@
 #pragma once
-// A run-time error stops the failing step at once; it travels as an exception to the top of the
-// program, which writes the report and takes the end sequence.
+// The program's run-time errors: their messages, the code address they report, and Raise.
+// A run-time error stops the failing step at once. It travels as an exception to the top of the
+// program, which writes the report and goes through the end sequence.
 
 #include <cstdint>
 #include <string>
@@ -15,9 +16,9 @@ inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 inline constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
 inline constexpr const char* kOutOfMemory = "Out of memory";
 
-// Where in the program's code a failing call stands, as a segment and an offset. There are no
-// segments here, so both halves are derived from the call site's file and line: stable from run to
-// run and distinct for distinct call sites.
+// The place of a failing call in the program's code, as a segment and an offset.
+// This program has no segments, so both halves are derived from the call site's file and line.
+// That keeps an address the same from run to run, and different for different call sites.
 struct CodeAddress {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;

@@ -1,14 +1,16 @@
 #pragma once
-// The program's arithmetic: every statement is evaluated in an extended type with a 64-bit
-// significand and its result is rounded once, to nearest with ties to even, when it is stored into
-// a single-precision variable. Comparisons take the unrounded operands. Invalid operations,
-// division by zero and overflow stop the program; underflow and inexact results do not.
+// The program's arithmetic, which computes in an extended type and rounds once into singles.
+// Every statement is evaluated in an extended type with a 64-bit significand. Its result is rounded
+// once, to nearest with ties to even, when it is stored into a single-precision variable.
+// Comparisons use the operands as they are, before any rounding. Invalid operations, division by
+// zero and overflow stop the program. Underflow and inexact results do not.
 //
-// The extended type is the x87 unit's long double where the processor has it (x86-64), and
-// SoftExtended, the same arithmetic in integers, everywhere else (64-bit ARM and WebAssembly, whose
-// long double has a 113-bit significand: a statement of several operations could round
-// differently there). Building with VELDRIM_SOFT_EXTENDED defined chooses SoftExtended on x86-64
-// too, so that both can be compared on one machine. `Extended` is the one name the code uses.
+// On x86-64, where the processor has it, the extended type is the x87 unit's long double.
+// Everywhere else it is SoftExtended, the same arithmetic done in integers. This is needed on
+// 64-bit ARM and WebAssembly because their long double has a 113-bit significand, so a statement
+// of several operations could round differently there. Building with VELDRIM_SOFT_EXTENDED defined
+// chooses SoftExtended on x86-64 too, so that both can be compared on one machine. The code uses
+// only the name `Extended`, whichever type it stands for.
 
 #include <cfloat>
 #include <cmath>
@@ -35,15 +37,16 @@ using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "the arithmetic needs an extended type with a 64-bit significand");
 
-// The hardware's operations, under the names SoftExtended gives them.
+// The hardware's versions of the operations that SoftExtended provides, under the same names.
 inline float ToSingle(long double value) {
   return static_cast<float>(value);
 }
 inline long double Sqrt(long double value) {
   return std::sqrt(value);
 }
-// rint rather than nearbyint, since the inexact flag means nothing here and rint compiles to one
-// instruction. The program never changes the rounding mode from to nearest, ties to even.
+// Uses rint rather than nearbyint, because rint compiles to one instruction and the inexact flag
+// means nothing here. rint rounds in the current mode, and the program never changes that mode
+// from to nearest, ties to even.
 inline long double RoundHalfEven(long double value) {
   return std::rint(value);
 }
@@ -55,8 +58,8 @@ static_assert(std::numeric_limits<float>::is_iec559, "single precision must be I
 
 using Single = float;
 
-// Stores a statement's result into a single: one rounding; a NaN, an infinity or a value beyond the
-// single range is an overflow, so no variable ever holds one.
+// Stores a statement's result into a single, rounding it once. A NaN, an infinity or a value
+// beyond the single range is an overflow, so no variable ever holds one.
 inline Single Store(Extended value, SourceLocation where = SourceLocation::current()) {
   const Single stored = ToSingle(value);
   if (!std::isfinite(stored)) [[unlikely]] {
@@ -65,12 +68,12 @@ inline Single Store(Extended value, SourceLocation where = SourceLocation::curre
   return stored;
 }
 
-// The sum and the difference of two singles, stored, computed directly in single precision. The
-// exact result rounded first to the extended type's 64 bits and then to 24 is the exact result
-// rounded once to 24 bits, since 64 >= 2 * 24 + 2 (and a sum of singles that lands among the
-// single subnormals is exact): these store the same single as Store(Extended{a} + b), with the same
-// overflow test, for either extended type and on every processor. They are the statements of one
-// operation that run every turn.
+// StoreSum and StoreDifference store the sum or the difference of two singles, computed directly
+// in single precision. They store the same single as Store(Extended{a} + b), with the same overflow
+// test, for either extended type and on every processor. The reason is that rounding the exact
+// result first to the extended type's 64 bits and then to 24 bits gives the same as rounding it
+// once to 24 bits, since 64 >= 2 * 24 + 2. A sum of singles that lands among the single subnormals
+// is exact anyway. These serve the one-operation statements that run every turn.
 inline Single StoreSum(Single a, Single b, SourceLocation where = SourceLocation::current()) {
   const Single sum = a + b;
   if (!std::isfinite(sum)) [[unlikely]] {
@@ -88,8 +91,8 @@ inline Single StoreDifference(Single a, Single b,
   return difference;
 }
 
-// Zero over zero is an invalid operation ("Overflow"); any other value over zero a division by
-// zero.
+// Divides, after checking the denominator. Zero over zero is an invalid operation, reported as
+// "Overflow". Any other value over zero is a division by zero.
 inline Extended Divide(Extended numerator, Extended denominator,
                        SourceLocation where = SourceLocation::current()) {
   if (denominator == 0) [[unlikely]] {
@@ -105,9 +108,9 @@ inline Extended SquareRoot(Extended value, SourceLocation where = SourceLocation
   return Sqrt(value);
 }
 
-// RoundSingleToInt in whole-number steps, for processors without SSE: the same result for every
-// single, including the SSE instruction's answer to a value outside the int range or a NaN, the
-// int's smallest value.
+// RoundSingleToInt done in integer operations, for processors without SSE. It gives the same result
+// as the SSE instruction for every single. That includes a value outside the int range or a NaN,
+// for which the instruction gives the int's smallest value.
 constexpr std::int32_t RoundSingleToIntPortable(Single value) {
   const auto bits = BitCast<std::uint32_t>(value);
   const auto biased = static_cast<std::int32_t>((bits >> 23) & 0xFF);
@@ -129,8 +132,9 @@ constexpr std::int32_t RoundSingleToIntPortable(Single value) {
   return static_cast<std::int32_t>(negative ? 0 - magnitude : magnitude);
 }
 
-// A single within the int range rounded to a whole number, ties to even. A single is exact at any
-// width, so this is the same as rounding its extended value; SSE does it in one instruction.
+// Rounds a single within the int range to a whole number, ties to even. The extended type holds
+// every single exactly, so this is the same as rounding its extended value. SSE does it in one
+// instruction.
 inline std::int32_t RoundSingleToInt(Single value) {
 #if defined(__SSE__)
   return _mm_cvtss_si32(_mm_set_ss(value));
@@ -148,7 +152,7 @@ inline std::int16_t StoreInt16(Extended whole, SourceLocation where = SourceLoca
   return static_cast<std::int16_t>(whole);
 }
 
-// Storing a real into a 16-bit integer rounds to nearest, ties to even.
+// Stores a real into a 16-bit integer, rounded to nearest with ties to even.
 inline std::int16_t RoundToInt16(Extended value, SourceLocation where = SourceLocation::current()) {
   return StoreInt16(RoundHalfEven(value), where);
 }
@@ -156,8 +160,8 @@ inline std::int16_t RoundToInt16(Extended value, SourceLocation where = SourceLo
 // 16-bit addition with its overflow test.
 inline std::int16_t AddInt16(std::int16_t a, std::int16_t b,
                              SourceLocation where = SourceLocation::current()) {
-  // In whole numbers: it runs in every loop, where a round trip through the extended type would
-  // cost a change of the rounding mode each time.
+  // Computed in whole numbers, because this runs in every loop. A round trip through the extended
+  // type would cost a change of the rounding mode each time.
   const std::int32_t sum = std::int32_t{a} + std::int32_t{b};
   if (sum < std::numeric_limits<std::int16_t>::min() ||
       sum > std::numeric_limits<std::int16_t>::max()) [[unlikely]] {

@@ -1,31 +1,31 @@
 #pragma once
-// An extended real with a 64-bit significand, computed in integers: the same numbers as the x87
-// unit's extended type on every processor. Each operation forms its exact result (or enough of it:
-// the bits that decide the rounding and whether anything lies beyond them) and rounds it once to 64
-// significant bits, to nearest with ties to even, the x87 unit's default. No step uses a
-// floating-point instruction, so no target's rounding can leak in.
+// SoftExtended, an extended real with a 64-bit significand that is computed in integers.
+// It gives the same numbers as the x87 unit's extended type on every processor. Each operation
+// forms its exact result, or enough of it: the bits that decide the rounding and whether anything
+// lies beyond them. It rounds that once to 64 significant bits, to nearest with ties to even, the
+// x87 unit's default. No step uses a floating-point instruction, so no target's rounding leaks in.
 //
-// The value is (-1)^negative * significand * 2^(exponent - 63): the significand is normalised (its
-// top bit set) and `exponent` is the power of two of that top bit, as in the x87 format. Zero is a
-// significand of 0 and keeps its sign, with the hardware's rules for the sign of a zero result.
+// The value is (-1)^negative * significand * 2^(exponent - 63). The significand is normalised, with
+// its top bit set, and `exponent` is the power of two of that top bit, as in the x87 format. Zero
+// has a significand of 0 and keeps its sign, by the hardware's rules for the sign of a zero result.
 //
-// The exponent range. The x87 format has a 15-bit exponent; this one is an int32, wider on purpose,
-// so that no value of the program overflows or becomes subnormal here and no rounding step has to
-// handle either. Every statement starts from singles (magnitudes from 2^-149 to below 2^128) and
-// small whole numbers, and the widest ones are the collision's: ka = (dx * aux + dy * auy) / h is
-// a sum of two products, below 2^257 and, unless zero, at least 2^-298 (two subnormals), over an h
-// that may itself be a subnormal or as large as the largest single; the contact test squares
-// differences of singles and adds them. So every intermediate of the program lies between 2^-430
-// and 2^410 in size, or is zero: inside this int32 by far, and inside the x87 unit's own range
-// (2^-16382 to 2^16384) as well, so the hardware never meets its overflow or its subnormals either,
-// which is why the two agree bit for bit. What a statement's value does at the single range
-// (overflow, single subnormals, underflow to zero) is decided once, at the store (ToSingle), from
-// the 64-bit value, as the hardware's store decides it. Operands beyond 2^(+-2^29) are outside what
-// this type promises (their exponent arithmetic could wrap).
+// The exponent is an int32, wider than the x87 format's 15 bits on purpose: no value of the program
+// overflows or becomes subnormal here, so no rounding step has to handle either. Every statement
+// starts from singles (magnitudes from 2^-149 to below 2^128) and small whole numbers. The widest
+// statements are the collision's. In ka = (dx * aux + dy * auy) / h, the sum of two products is
+// below 2^257 and, unless zero, at least 2^-298 (two subnormals multiplied). The divisor h may be a
+// subnormal or as large as the largest single. The contact test squares differences of singles and
+// adds them. So every intermediate of the program is zero or lies between 2^-430 and 2^410 in size.
+// That is far inside this int32, and inside the x87 unit's own range (2^-16382 to 2^16384) too. So
+// the hardware never meets its overflow or its subnormals either, which is why the two agree bit
+// for bit. What a statement's value does at the edges of the single range (overflow, single
+// subnormals, underflow to zero) is decided once, by the store (ToSingle), from the 64-bit value,
+// as the hardware's store decides it. Operands beyond 2^(+-2^29) are outside what this type
+// promises, because their exponent arithmetic could wrap.
 //
-// There are no infinities or NaNs: the program never holds one (a store of an overflowing value is
-// an error, zero over zero and division by zero are caught before dividing, and so is the square
-// root of a negative value). Making one from a non-finite single is the "Overflow" error.
+// The type has no infinities or NaNs, because the program never holds one. Storing an overflowing
+// value is an error, and zero over zero, division by zero and the root of a negative value are
+// caught first. Making a SoftExtended from a non-finite single is the "Overflow" error.
 
 #include <bit>
 #include <compare>
@@ -39,9 +39,9 @@
 namespace veldrim::runtime {
 
 namespace soft_rounding {
-// Round to nearest, ties to even: whether `kept` goes up by one, given the dropped bits `rest`
-// and the weight `half` of the first of them. Outside the class, so that the class's inline
-// friends can use it in constant expressions with every compiler.
+// Whether `kept` goes up by one when rounding to nearest, ties to even. `rest` holds the dropped
+// bits, and `half` is the weight of the first of them. This stands outside the class so that the
+// class's inline friends can use it in constant expressions with every compiler.
 template <typename Bits>
 constexpr std::uint64_t RoundsUp(std::uint64_t kept, Bits rest, Bits half) {
   return (rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0;
@@ -52,8 +52,8 @@ class SoftExtended {
  public:
   constexpr SoftExtended() = default;  // +0
 
-  // Exact: a single always fits in 64 significant bits. Implicit, so that a statement may mix
-  // singles into an extended expression as it would with the hardware type.
+  // Converts a single exactly, since a single always fits in 64 significant bits. It is implicit so
+  // that a statement can mix singles into an extended expression, as with the hardware type.
   template <std::same_as<float> Single>
   constexpr SoftExtended(Single value) {  // NOLINT(google-explicit-constructor)
     const auto bits = BitCast<std::uint32_t>(value);
@@ -69,7 +69,7 @@ class SoftExtended {
     exponent_ = biased - 127;
   }
 
-  // Exact for every integer of up to 64 bits.
+  // Converts any integer of up to 64 bits exactly.
   template <std::integral Integer>
   requires(sizeof(Integer) <=
            8) constexpr SoftExtended(Integer value) {  // NOLINT(google-explicit-constructor)
@@ -83,9 +83,9 @@ class SoftExtended {
     if (magnitude != 0) SetMagnitude(magnitude, 0);
   }
 
-  // Exact as well (53 significant bits). Explicit, since the program's statements use no doubles;
-  // and as the single's constructor is a template of its own, a double does not slip into an
-  // expression through it, rounded to single on the way.
+  // Converts a double exactly, since a double has 53 significant bits. It is explicit because the
+  // program's statements use no doubles. The single's constructor is a template of its own, so a
+  // double cannot slip into an expression through that one either, rounded to single on the way.
   explicit constexpr SoftExtended(double value) {
     const auto bits = BitCast<std::uint64_t>(value);
     const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
@@ -100,7 +100,7 @@ class SoftExtended {
     exponent_ = biased - 1023;
   }
 
-  // +-magnitude * 2^scale, exactly.
+  // Makes +-magnitude * 2^scale, exactly.
   static constexpr SoftExtended FromParts(bool negative, std::uint64_t magnitude,
                                           std::int32_t scale) {
     SoftExtended result;
@@ -125,7 +125,7 @@ class SoftExtended {
   friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
     const bool negative = a.negative_ != b.negative_;
     if (a.IsZero() || b.IsZero()) return Zero(negative);
-    // The whole product, 127 or 128 bits, then one rounding.
+    // Forms the whole product of 127 or 128 bits, then rounds it once.
     const U128 product = U128{a.significand_} * b.significand_;
     const bool full = (product >> 127) != 0;
     const U128 aligned = full ? product : product << 1;
@@ -133,21 +133,21 @@ class SoftExtended {
                  static_cast<std::uint64_t>(aligned), a.exponent_ + b.exponent_ + (full ? 1 : 0));
   }
 
-  // The divisor must not be zero (the program's Divide catches that first); a zero divisor here is
-  // the error the hardware would report.
+  // The divisor must not be zero, and the program's Divide catches that first. A zero divisor that
+  // gets here anyway raises the error that the hardware would report.
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const bool negative = a.negative_ != b.negative_;
     if (b.IsZero()) Raise(a.IsZero() ? kOverflow : kDivisionByZero);
     if (a.IsZero()) return Zero(negative);
     std::int32_t exponent = a.exponent_ - b.exponent_;
-    if (b.significand_ == kTopBit) {  // a power of two: exact, as halving is
+    if (b.significand_ == kTopBit) {  // a power of two divides exactly, as halving does
       SoftExtended result = a;
       result.negative_ = negative;
       result.exponent_ = exponent;
       return result;
     }
-    // 64 or 65 quotient bits from one division, one more from the remainder, and whether anything
-    // is left (the sticky bit): enough to round to 64 bits.
+    // One division gives 64 or 65 quotient bits. The remainder gives one more bit, and whether
+    // anything is left (the sticky bit). That is enough to round to 64 bits.
     const U128 dividend = U128{a.significand_} << 64;
     const U128 quotient = dividend / b.significand_;
     const U128 twiceRemainder = (dividend - quotient * b.significand_) << 1;
@@ -162,11 +162,12 @@ class SoftExtended {
     return Round(negative, low, (nextBit ? kTopBit : 0) | sticky, exponent - 1);
   }
 
-  // For a value that is not negative; the square root of -0 is -0, as on the hardware.
+  // The square root of a value that is not negative. The square root of -0 is -0, as on the
+  // hardware.
   friend constexpr SoftExtended Sqrt(SoftExtended value) {
     if (value.IsZero()) return value;
-    // value = significand * 2^(exponent - 63). Widen the significand by 63 or 64 bits so that the
-    // remaining power of two is even: the radicand then lies in [2^126, 2^128) and its whole
+    // value = significand * 2^(exponent - 63). The significand is widened by 63 or 64 bits so that
+    // the remaining power of two is even. The radicand then lies in [2^126, 2^128), and its whole
     // square root has exactly 64 bits.
     const bool odd = (value.exponent_ & 1) != 0;
     const U128 radicand = U128{value.significand_} << (odd ? 64 : 63);
@@ -185,7 +186,7 @@ class SoftExtended {
     return result;
   }
 
-  // Zeros are equal whatever their signs; there is nothing unordered.
+  // Zeros are equal whatever their signs. No two values are unordered, as there are no NaNs.
   friend constexpr bool operator==(SoftExtended a, SoftExtended b) {
     return (a <=> b) == std::weak_ordering::equivalent;
   }
@@ -205,16 +206,17 @@ class SoftExtended {
     return a.negative_ ? 0 <=> magnitude : magnitude;
   }
 
-  // The store to single: one rounding, to nearest with ties to even, from the 64-bit value to 24
-  // bits, or to fewer where the result is a single subnormal; a magnitude that rounds to 2^128 or
-  // beyond gives an infinity, as the hardware's store does. (Never a double rounding: the exact
-  // 64-bit value is rounded straight to the single.)
+  // Stores the value into a single, as the hardware's store does. It rounds once, to nearest with
+  // ties to even, from the 64-bit value to 24 bits, or to fewer bits where the result is a single
+  // subnormal. It never rounds twice, because the exact 64-bit value is rounded straight to the
+  // single. A magnitude that rounds to 2^128 or beyond gives an infinity.
   friend constexpr float ToSingle(SoftExtended value) {
     const std::uint32_t sign = value.negative_ ? 0x80000000u : 0;
     if (value.IsZero()) return BitCast<float>(sign);
     const std::int32_t exponent = value.exponent_;
     if (exponent > 127) return BitCast<float>(sign | 0x7F800000u);
-    // Bits to drop from the 64: 40 leave a normal single's 24; below 2^-126 the step stays 2^-149.
+    // The number of bits to drop from the 64. Dropping 40 leaves a normal single's 24. Below
+    // 2^-126 the step stays 2^-149, so more bits are dropped.
     const std::int32_t drop = exponent >= -126 ? 40 : -86 - exponent;
     std::uint32_t steps = 0;  // the magnitude in units of the single's last place
     if (drop <= 64) {
@@ -223,9 +225,9 @@ class SoftExtended {
       const std::uint64_t rest = drop == 64 ? significand : significand & LowMask(drop);
       const std::uint64_t half = std::uint64_t{1} << (drop - 1);
       steps = static_cast<std::uint32_t>(kept + soft_rounding::RoundsUp(kept, rest, half));
-    }  // else the value is below half the smallest subnormal: a zero
-    // For a normal single the units are 2^(exponent - 23); a carry out of the 24 bits moves into
-    // the exponent field, and past the largest finite single into the infinity's pattern.
+    }  // otherwise the value is below half the smallest subnormal, and it stores as a zero
+    // For a normal single the units are 2^(exponent - 23). A carry out of the 24 bits moves into
+    // the exponent field. Past the largest finite single, it gives the infinity's pattern.
     std::uint32_t bits =
         exponent >= -126 ? (static_cast<std::uint32_t>(exponent + 126) << 23) + steps : steps;
     if (bits > 0x7F800000u) bits = 0x7F800000u;
@@ -233,7 +235,7 @@ class SoftExtended {
   }
   explicit constexpr operator float() const { return ToSingle(*this); }
 
-  // To the nearest whole number, ties to even; the sign of a zero result is the operand's.
+  // Rounds to the nearest whole number, ties to even. A zero result keeps the operand's sign.
   friend constexpr SoftExtended RoundHalfEven(SoftExtended value) {
     if (value.IsZero() || value.exponent_ >= 63) return value;  // already whole
     if (value.exponent_ < -1) return Zero(value.negative_);     // below one half
@@ -245,7 +247,7 @@ class SoftExtended {
                      kept + soft_rounding::RoundsUp(kept, rest, std::uint64_t{1} << (drop - 1)), 0);
   }
 
-  // Towards minus infinity; the floor of -0 is -0.
+  // Rounds down, towards minus infinity. The floor of -0 is -0.
   friend constexpr SoftExtended Floor(SoftExtended value) {
     if (value.IsZero() || value.exponent_ >= 63) return value;
     if (value.exponent_ < 0) return value.negative_ ? SoftExtended{-1} : SoftExtended{};
@@ -255,7 +257,8 @@ class SoftExtended {
     return FromParts(value.negative_, kept + (value.negative_ && fraction ? 1 : 0), 0);
   }
 
-  // Towards zero, as a conversion of the hardware type does; the value must fit the integer type.
+  // Converts to an integer by rounding towards zero, as the hardware type's conversion does. The
+  // value must fit the integer type.
   template <std::integral Integer>
   requires(sizeof(Integer) <= 8) explicit constexpr operator Integer() const {
     if (IsZero() || exponent_ < 0) return 0;
@@ -285,10 +288,10 @@ class SoftExtended {
     exponent_ = scale + 63 - leadingZeros;
   }
 
-  // Rounds +-(high + fraction / 2^64) * 2^(exponent - 63) to 64 significant bits, `high` having its
-  // top bit set: the one rounding of every operation. `fraction` holds the bits below the 64 kept,
-  // with anything an operation could not keep folded into its lowest bit (sticky), below at least
-  // one exact bit.
+  // Rounds +-(high + fraction / 2^64) * 2^(exponent - 63) to 64 significant bits. This is the one
+  // rounding of every operation. `high` must have its top bit set. `fraction` holds the bits below
+  // the 64 kept. Anything an operation could not keep is folded into the lowest bit of `fraction`
+  // (the sticky bit), and at least one exact bit lies above that bit.
   static constexpr SoftExtended Round(bool negative, std::uint64_t high, std::uint64_t fraction,
                                       std::int32_t exponent) {
     SoftExtended result;
@@ -311,17 +314,18 @@ class SoftExtended {
       if (!a.IsZero()) return a;
       return Zero(a.negative_ && b.negative_);
     }
-    // Let a be the larger magnitude.
+    // Swap so that a has the larger magnitude.
     if (a.exponent_ < b.exponent_ ||
         (a.exponent_ == b.exponent_ && a.significand_ < b.significand_)) {
       const SoftExtended larger = b;
       b = a;
       a = larger;
     }
-    // b aligned to a: the word of a's 64 bits and the word below it, whose lowest bit also stands
-    // for anything shifted out beyond it (sticky). A subtraction cancels more than one leading bit
-    // only when the exponents differ by at most one, and then b loses nothing; otherwise at least
-    // 63 exact bits and the sticky one lie below the 64 kept.
+    // Align b to a in two words. `high` lines up with a's 64 bits, and `low` is the word below it.
+    // The lowest bit of `low` also stands for anything shifted out beyond it (the sticky bit).
+    // A subtraction cancels more than one leading bit only when the exponents differ by at most
+    // one, and then b loses nothing. Otherwise at least 63 exact bits and the sticky bit lie below
+    // the 64 kept.
     const auto distance = static_cast<std::uint32_t>(a.exponent_ - b.exponent_);
     std::uint64_t high = 0, low = 0;
     if (distance == 0) {
@@ -339,14 +343,14 @@ class SoftExtended {
     if (a.negative_ == b.negative_) {
       std::uint64_t sum = 0;
       if (__builtin_add_overflow(a.significand_, high, &sum)) {
-        // One bit more: move everything one place down, keeping the sticky bit.
+        // The sum has one bit more, so move everything one place down and keep the sticky bit.
         low = (sum << 63) | (low >> 1) | (low & 1);
         sum = kTopBit | (sum >> 1);
         ++exponent;
       }
       return Round(a.negative_, sum, low, exponent);
     }
-    // The difference of the two-word values a.significand:0 and high:low.
+    // Subtract the two-word value high:low from the two-word value a.significand:0.
     std::uint64_t difference = a.significand_ - high - (low != 0 ? 1 : 0);
     low = 0 - low;
     if (difference == 0) {
@@ -366,8 +370,9 @@ class SoftExtended {
 
   // floor(sqrt(radicand)) for a radicand in [2^126, 2^128), by Newton's iteration from above.
   static constexpr U128 WholeSquareRoot(U128 radicand) {
-    // Any start gives, after one step, a value at or above the root (the mean of x and radicand/x
-    // is at least its geometric mean); from there the steps decrease to the whole root and stop.
+    // From any start, one step gives a value at or above the root, because the mean of x and
+    // radicand/x is at least their geometric mean. From there the steps decrease to the whole root
+    // and stop.
     U128 root = (std::uint64_t{3} << 62);  // about 2^63.6, inside the root's range
     root = (root + radicand / root) >> 1;
     for (;;) {
@@ -382,7 +387,8 @@ class SoftExtended {
   bool negative_ = false;
 };
 
-// Visible to qualified names as well (runtime::Floor), not only to argument-dependent lookup.
+// Declared here as well, so that qualified names such as runtime::Floor find these, not only
+// argument-dependent lookup.
 constexpr SoftExtended Sqrt(SoftExtended value);
 constexpr float ToSingle(SoftExtended value);
 constexpr SoftExtended RoundHalfEven(SoftExtended value);

@@ -1,7 +1,8 @@
 #pragma once
-// The place of a call in the program's source, taken where a function is called when it stands as
-// a default argument. Built on the compilers' own builtins rather than <source_location>, which
-// not every standard library we build with has; GCC and Clang give the same file and line.
+// SourceLocation, the file and line of a call in the program's source.
+// When SourceLocation::current() stands as a default argument, it gives the place where the
+// function was called. It is built on the compilers' own builtins rather than <source_location>,
+// which not every standard library we build with has. GCC and Clang give the same file and line.
 
 #include <cstdint>
 

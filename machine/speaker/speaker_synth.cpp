@@ -14,11 +14,12 @@ constexpr std::int64_t kCountsPerSampleNum = kTimerHz / 20;       // 59659
 constexpr std::int64_t kCountsPerSampleDen = kSampleRateHz / 20;  // 2400
 static_assert(kCountsPerSampleNum * 20 == kTimerHz && kCountsPerSampleDen * 20 == kSampleRateHz);
 
-// The step's kernel: a Kaiser-windowed sinc that passes the audible band and has its stop band
-// below the first frequency that would fold back under 20 kHz.
+// The step's kernel is a Kaiser-windowed sinc. It passes the audible band, and its stop band
+// begins below the first frequency that would fold back under 20 kHz.
 constexpr double kCutoffHz = 20000.0;
 constexpr double kKaiserBeta = 8.6;
 
+// The modified Bessel function I0, which the Kaiser window is made of.
 double BesselI0(double x) {
   double sum = 1, term = 1;
   for (int k = 1; k < 64 && term > 1e-17 * sum; ++k) {
@@ -29,7 +30,8 @@ double BesselI0(double x) {
   return sum;
 }
 
-// The first sample at or after timer count `counts`, and the count's place between samples.
+// Where timer count `counts` falls among the output samples: the sample at or before it, and how
+// far past that sample it lies.
 struct SamplePlace {
   std::int64_t index = 0;  // floor of the sample position
   double fraction = 0;     // in [0, 1)
@@ -43,7 +45,8 @@ SamplePlace PlaceOf(std::int64_t counts) {
           static_cast<double>(scaled % kCountsPerSampleNum) / kCountsPerSampleNum};
 }
 
-// The timer time of output sample `frame`, rounded down (the timer time of frame + kHalfTaps).
+// The timer time of sample `frame`, rounded down. As the output trails the timer by kHalfTaps,
+// this is the timer time at output sample frame + kHalfTaps.
 std::int64_t CountsBefore(std::int64_t frame) {
   const std::int64_t scaled = frame * kCountsPerSampleNum;
   return scaled >= 0 ? scaled / kCountsPerSampleDen : -1;
@@ -54,7 +57,7 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 }  // namespace
 
 SpeakerSynth::SpeakerSynth(Settings settings) : settings_(settings) {
-  // The kernel's integral on a grid of kPhases points a sample.
+  // The kernel's running integral, on a grid of kPhases points per sample.
   const int points = kTaps * kPhases + 1;
   std::vector<double> kernel(static_cast<std::size_t>(points));
   const double band = 2.0 * kCutoffHz / kSampleRateHz;
@@ -95,9 +98,9 @@ void SpeakerSynth::SpeakerChanged(std::int64_t atCounts, SpeakerState state) {
   changes_.push_back({atCounts, state});
 }
 
-// A step reaches kHalfTaps samples either side of its place; the place of timer time t is
-// t * 48000 / kTimerHz + kHalfTaps. So output samples below m need the speaker up to the timer time
-// of sample m - 1.
+// A step reaches kHalfTaps samples to either side of its place, and timer time t has its place at
+// t * 48000 / kTimerHz + kHalfTaps. So the output samples below m need the speaker known up to the
+// timer time of sample m - 1.
 std::int64_t SpeakerSynth::KnownCountsFor(std::size_t frames) const {
   const std::int64_t last = renderedFrames_ + static_cast<std::int64_t>(frames) - 1;
   return last <= 0 ? 0
@@ -139,7 +142,8 @@ void SpeakerSynth::RenderChunk(float* out, int frames) {
     const float x = runningLevel_ * settings_.amplitude + residue_[at];
     steps_[at] = 0;
     residue_[at] = 0;
-    // One pole, one zero: lets the wave through and any offset it leaves decay.
+    // The DC block, of one pole and one zero. It lets the wave through and lets any offset that
+    // the wave leaves decay.
     float y = x - dcIn_ + static_cast<float>(dcPole_) * dcOut_;
     if (std::fabs(y) < 1e-20f) y = 0;  // no denormals while the tail dies away
     dcIn_ = x;
@@ -160,7 +164,7 @@ void SpeakerSynth::GenerateUpTo(std::int64_t horizonCounts) {
       ApplyChange(changes_[changesHead_++]);
       continue;
     }
-    // An edge of the square wave; a new divisor takes effect from the next edge on.
+    // An edge of the square wave. A new divisor takes effect from the next edge on.
     AddStep(edgeAt, high_ ? -2.0f : 2.0f);
     level_ = -level_;
     high_ = !high_;
@@ -187,8 +191,8 @@ void SpeakerSynth::ApplyChange(const Change& change) {
 }
 
 void SpeakerSynth::AddStep(std::int64_t atCounts, float delta) {
-  // A change told late (at a time whose samples already went out) is taken at the first time
-  // still open; it can be late by less than one sample.
+  // A change told late, at a time whose samples have already gone out, is moved to the first time
+  // still open. Such a change is late by less than one sample.
   const std::int64_t firstOpenCounts = CountsBefore(renderedFrames_ - 1) + 1;
   const SamplePlace place = PlaceOf(std::max(atCounts, firstOpenCounts));
   constexpr std::int64_t kMask = kRingFrames - 1;
@@ -207,7 +211,8 @@ void SpeakerSynth::AddStep(std::int64_t atCounts, float delta) {
     residue_[static_cast<std::size_t>((from + k) & kMask)] +=
         scaled * (low[k] + t * (high[k] - low[k]));
   }
-  // A step exactly on a sample already counts whole there in the naive level.
+  // A step exactly on a sample already counts in full there in the naive level, so the residue
+  // leaves it out.
   if (place.fraction == 0) residue_[static_cast<std::size_t>(place.index & kMask)] -= scaled;
 }
 

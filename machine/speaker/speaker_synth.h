@@ -1,12 +1,13 @@
 #pragma once
-// Renders the speaker into samples: a square wave of +-1 at kTimerHz / divisor while on, 0 while
-// off, scaled to a comfortable level. Each step of the wave is band-limited (a windowed-sinc step,
-// so the harmonics above half the sample rate do not fold back into audible noise) and a gentle DC
-// block lets every click settle back to silence.
+// Renders the speaker into audio samples.
+// The speaker gives a square wave of +-1 at kTimerHz / divisor while it is on, and 0 while it is
+// off, scaled to a comfortable level. Each step of the wave is band-limited by a windowed-sinc
+// step, so that the harmonics above half the sample rate do not fold back into audible noise.
+// A gentle DC block lets every click settle back to silence.
 //
-// The synth is the engine's listener. The steps it has been told of reach into the samples before
-// them by the kernel's half-length, so a sample can be rendered only once the speaker is known a
-// little past it (KnownCountsFor / FramesKnownBy).
+// The synth listens to the tone engine. Each step it is told of reaches back into the samples
+// before it, by the kernel's half-length. So a sample can be rendered only once the speaker is
+// known a little past it (see KnownCountsFor and FramesKnownBy).
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +23,13 @@ inline constexpr int kSampleRateHz = 48000;
 class SpeakerSynth final : public SpeakerListener {
  public:
   struct Settings {
-    // The square's level: with the band-limited overshoot its peaks come to about -12 dBFS.
+    // The square wave's level. With the band-limited overshoot, its peaks come to about -12 dBFS.
     float amplitude = 0.205f;
     bool bandLimited = true;  // false renders point samples of the wave (for comparison only)
     double dcCutoffHz = 8.0;
   };
 
-  // The kernel's half-length in samples, and how far the output trails the timer.
+  // The kernel's half-length in samples. The output trails the timer by as many samples.
   static constexpr int kHalfTaps = 24;
 
   explicit SpeakerSynth(Settings settings);
@@ -55,7 +56,8 @@ class SpeakerSynth final : public SpeakerListener {
   static constexpr int kChunkFrames = 256;
   static constexpr int kTaps = 2 * kHalfTaps;
   static constexpr int kPhases = 256;  // rows of the residue table per sample
-  // The accumulators are rings over the samples still open: a chunk and the kernel's reach.
+  // The accumulators are rings over the samples still open, which are one chunk plus the kernel's
+  // reach.
   static constexpr int kRingFrames = 512;
   static_assert(kRingFrames >= kChunkFrames + kTaps + 2 && (kRingFrames & (kRingFrames - 1)) == 0);
 
@@ -65,8 +67,9 @@ class SpeakerSynth final : public SpeakerListener {
   void AddStep(std::int64_t atCounts, float delta);
 
   Settings settings_;
-  // Row p, tap k: what a unit step at p / kPhases past a sample adds to the sample k - kHalfTaps +
-  // 1 samples on, beyond the naive step: the kernel's integral less the unit step.
+  // Row p, tap k holds what a unit step at p / kPhases past a sample adds, beyond the naive step,
+  // to the sample that lies k - kHalfTaps + 1 samples on. That is the kernel's integral less the
+  // unit step.
   std::vector<float> residueTable_;
   double dcPole_ = 0;
 
@@ -74,7 +77,8 @@ class SpeakerSynth final : public SpeakerListener {
   std::vector<Change> changes_;
   std::size_t changesHead_ = 0;
 
-  // The wave as generated so far: its level, and while on the next edge and the half it is in.
+  // The wave as generated so far. Besides its level, while it is on it has a next edge and a half
+  // of the period that it is in.
   float level_ = 0;
   bool on_ = false;
   bool high_ = false;
@@ -82,8 +86,8 @@ class SpeakerSynth final : public SpeakerListener {
   std::uint16_t nextDivisor_ = 0;
   std::int64_t nextEdgeCounts_ = 0;
 
-  // Accumulators indexed by sample number modulo kRingFrames, from renderedFrames_ on: naive
-  // level steps and band-limited residue.
+  // The accumulators of the naive level steps and of the band-limited residue, for the samples
+  // from renderedFrames_ on. Each is indexed by sample number modulo kRingFrames.
   std::vector<float> steps_;
   std::vector<float> residue_;
   std::int64_t renderedFrames_ = 0;

@@ -68,8 +68,8 @@ bool ToneEngine::MustWait() const {
 }
 
 std::int64_t ToneEngine::WaitEndCounts() const {
-  // Two waiting tones hold the queue until the current one ends; a long current tone until its
-  // last unit begins.
+  // Two waiting tones hold the queue until the current tone ends. A current tone with two or more
+  // units left holds it until the tone's last unit begins.
   if (waitingCount_ >= 2) return current_.endCounts;
   if (unitsLeft() >= 2) return current_.endCounts - kUnitCounts;
   return nowCounts_;
@@ -78,7 +78,7 @@ std::int64_t ToneEngine::WaitEndCounts() const {
 void ToneEngine::Enqueue(const ToneRequest& tone) {
   if (tone.units <= 0) return;
   if (!current_.active) {
-    // Silent until the timer's next unit boundary, so that every tone lasts whole units.
+    // The tone waits silent for the timer's next unit boundary, so every tone lasts whole units.
     Begin(UnitCeil(nowCounts_), tone.units, tone.divisor);
     if (current_.startCounts == nowCounts_) {
       current_.started = true;

@@ -1,8 +1,9 @@
 #pragma once
-// The speaker's tone queue as the timer plays it: tones sound in whole units of 2048 timer counts,
-// on a fixed grid of unit boundaries counted from the engine's start, one after the other; when the
-// queue runs empty the speaker goes off. The engine keeps no time of its own: each machine moves it
-// along its own clock (virtual turns, the audio device's sample clock, or real time).
+// The speaker's tone queue, played as the timer plays it.
+// Tones sound one after the other, in whole units of 2048 timer counts, on a fixed grid of unit
+// boundaries counted from the engine's start. When the queue runs empty the speaker goes off.
+// The engine keeps no time of its own. Each machine moves it along its own clock, which may be
+// virtual turns, the audio device's sample clock, or real time.
 
 #include <array>
 #include <cstdint>
@@ -26,14 +27,14 @@ class SpeakerListener {
   virtual void SpeakerChanged(std::int64_t atCounts, SpeakerState state) = 0;
 };
 
-// The timer as a machine gives it to Sound.
+// The timer, as a machine gives it to ToneEngine::Sound.
 class ToneClock {
  public:
   virtual ~ToneClock() = default;
   // The timer's time now, in counts of 1/kTimerHz s since the engine started; never goes back.
   virtual std::int64_t NowCounts() = 0;
-  // Lets time pass while a request waits for room in the queue, by a short step or straight to
-  // untilCounts (the earliest moment the wait can end) but no further, and runs the check.
+  // Lets time pass while a request waits for room in the queue, and runs the check. Time moves by
+  // a short step or straight to untilCounts, the earliest moment the wait can end, but no further.
   virtual void Pause(std::int64_t untilCounts, const runtime::BreakCheck& check) = 0;
 };
 
@@ -48,8 +49,8 @@ class ToneEngine {
 
   // Plays the queue up to timer time nowCounts (earlier times are ignored).
   void AdvanceTo(std::int64_t nowCounts);
-  // A request must wait while two or more tones wait in the queue or the tone now sounding has two
-  // or more units left.
+  // Whether a request must wait. It must wait while two or more tones wait in the queue, or while
+  // the tone now sounding has two or more units left.
   bool MustWait() const;
   // The next moment, as the queue plays on, at which MustWait can turn false.
   std::int64_t WaitEndCounts() const;
@@ -74,8 +75,8 @@ class ToneEngine {
     std::int64_t endCounts = 0;
     std::uint16_t divisor = 0;
   };
-  // The wait rule keeps at most two tones waiting behind the current one; one more slot lets a
-  // caller that skips the rule be caught by an assertion instead of overwriting.
+  // The wait rule keeps at most two tones waiting behind the current one. The room beyond that
+  // lets an assertion catch a caller that skips the rule, before it overwrites a tone.
   static constexpr int kQueueSlots = 4;
 
   void Begin(std::int64_t atCounts, std::int32_t units, std::uint16_t divisor);
