@@ -40,7 +40,9 @@ void Program::StartUp() {
   check_();
   render::CreatePrevTables(prev_);
   check_();
-  world_.random.SeedRandom(physics::ClockSeconds(machine_.ReadTimeOfDay()));
+  // The one seeding: from the machine's time of day, which a reproducible run fixes.
+  const machine::TimeOfDay time = machine_.ReadTimeOfDay();
+  world_.random.SeedRandom(physics::ClockSeconds(time));
   check_();
   physics::BuildScene(world_, check_);
   if (afterScene_) afterScene_(world_);
