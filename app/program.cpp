@@ -49,8 +49,7 @@ void Program::StartUp() {
   check_();
   displayTouched_ = true;
   if (!machine_.EnterGraphicsMode()) runtime::Raise(runtime::kIllegalFunctionCall);
-  // When nothing watches the screen, no one sees it until the program stops to look, so the faces
-  // need to be drawn only then.
+  // No one sees an unwatched screen until the program stops to look, so its faces can wait.
   if (!machine_.ScreenIsWatched()) deferred_.Enable();
   textColour_ = 15;
 }
