@@ -30,10 +30,18 @@ CTEST_ARGS="-E ^SoftExtendedDifferential" run_suite build/soft -DCMAKE_BUILD_TYP
 echo "== 64-bit ARM: the cross build's tests and golden runs under the emulator"
 scripts/arm_test.sh
 echo "== names (clang-tidy's naming check, .clang-tidy)"
-# Over the sources that build/test compiles (the page's, host/web/ and its entry point, with the page
-# below); the forced header stands in for what clang-tidy-14 cannot parse. Only the naming check
-# runs, so this stays quick.
-git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^host/web/' -e '^app/page_main.cpp$' |
+# Over the repository's sources that build/test compiles, as its compile commands list them (the
+# page's, with the page below); the forced header stands in for what clang-tidy-14 cannot parse.
+# Only the naming check runs, so this stays quick.
+compiled_sources() {  # build folder
+  python3 -c 'import json, os, sys
+root = os.getcwd() + "/"
+for entry in json.load(open(sys.argv[1] + "/compile_commands.json")):
+    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if path.startswith(root) and not path.startswith(root + "build/"):
+        print(path[len(root):])' "$1" | sort -u
+}
+compiled_sources build/test |
   xargs -P "$jobs" -n 4 clang-tidy-14 -p build/test --quiet \
     --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
 echo "== the page in a browser"
@@ -42,7 +50,7 @@ echo "== the page in a browser"
 mkdir -p build
 scripts/web.sh --build-only build/site >build/web.log 2>&1 || { cat build/web.log; exit 1; }
 # Its names, from the WebAssembly build's commands and the toolchain's own headers.
-git ls-files 'host/web/*.cpp' app/page_main.cpp |
+compiled_sources build/web | grep -e '^host/web/' -e '^app/page_main.cpp$' |
   xargs clang-tidy-14 -p build/web --quiet --extra-arg=--target=wasm32-unknown-emscripten \
     --extra-arg=--sysroot=/usr/share/emscripten/cache/sysroot 2>/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null &&
