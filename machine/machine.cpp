@@ -7,6 +7,15 @@ namespace veldrim::machine {
 Machine::Machine(std::unique_ptr<Console> console)
     : console_(std::move(console)), text_(screen_), finalPicture_(std::make_unique<Picture>()) {}
 
+bool Machine::EnterGraphicsMode() {
+  screen_.Fill(0);
+  text_.Reset();
+  screen_.MarkChanged();
+  if (!OpenDisplay()) return false;
+  screen_.SetOpen(true);
+  return true;
+}
+
 void Machine::RestoreStartScreen() {
   screen_.CopyTo(*finalPicture_);
   for (TurnObserver* observer : observers_) {

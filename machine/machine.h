@@ -33,9 +33,9 @@ class Machine {
   Console& console() { return *console_; }
   virtual Speaker& speaker() = 0;
 
-  // Switches to the 640x480 16-colour mode with every pixel 0. Returns false when the display has
-  // no such mode, or when no display can be had.
-  virtual bool EnterGraphicsMode() = 0;
+  // Switches to the 640x480 16-colour mode with every pixel 0 and the text cursor home. Returns
+  // false when the display has no such mode, or when no display can be had.
+  bool EnterGraphicsMode();
   // Puts back the text screen found at the start. It is called only after EnterGraphicsMode. What
   // the screen showed until then is kept as the final picture.
   void RestoreStartScreen();
@@ -74,6 +74,9 @@ class Machine {
   bool ScreenIsWatched() const;
 
  protected:
+  // Shows the cleared graphics screen; false when the backend can show none.
+  virtual bool OpenDisplay() = 0;
+  // Gives the display back as it was before OpenDisplay.
   virtual void RestoreDisplay() = 0;
   // Takes the turn's keystroke, once the turn's work is done. A backend whose keystrokes do not
   // arrive through the buffer overrides this.

@@ -15,12 +15,4 @@ HeadlessMachine::HeadlessMachine(std::unique_ptr<machine::Console> console, RunS
   screen().SetChangeTracking(false);
 }
 
-bool HeadlessMachine::EnterGraphicsMode() {
-  screen().Fill(0);
-  screen().SetOpen(true);
-  screen().MarkChanged();
-  text().Reset();
-  return true;
-}
-
 }  // namespace veldrim::host

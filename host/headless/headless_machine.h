@@ -16,9 +16,10 @@ class HeadlessMachine final : public HostMachine {
 
   machine::Speaker& speaker() override { return speaker_; }
   HeadlessSpeaker& headlessSpeaker() { return speaker_; }
-  bool EnterGraphicsMode() override;
 
  protected:
+  // The screen in memory is the display.
+  bool OpenDisplay() override { return true; }
   void RestoreDisplay() override {}
   // No key events come but the script's.
   bool WaitForKeyEvent(KeyWait) override { return false; }

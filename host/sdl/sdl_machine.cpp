@@ -62,13 +62,8 @@ int SdlMachine::Run(const std::function<int()>& program) {
 
 // --- The program's side ---
 
-bool SdlMachine::EnterGraphicsMode() {
-  screen().Fill(0);
-  text().Reset();
-  screen().MarkChanged();
-  if (!CallHardware(Call::Open)) return false;
-  screen().SetOpen(true);
-  return true;
+bool SdlMachine::OpenDisplay() {
+  return CallHardware(Call::Open);
 }
 
 void SdlMachine::RestoreDisplay() {

@@ -40,9 +40,9 @@ class SdlMachine final : public HostMachine {
   machine::Speaker& speaker() override { return *speaker_; }
   // How the window was left, once the run is over; nothing when it never opened.
   const std::optional<WindowState>& windowState() const { return window_.lastState(); }
-  bool EnterGraphicsMode() override;
 
  protected:
+  bool OpenDisplay() override;
   void RestoreDisplay() override;
   // Waits for a key event of the window. Without a window, it waits for a key of the terminal that
   // started the program.

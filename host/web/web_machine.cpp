@@ -56,11 +56,7 @@ WebMachine::WebMachine(RunSettings settings)
                   std::make_unique<FrameClock>()),
       rgba_(machine::kScreenPixels, kCanvasPalette[0]) {}
 
-bool WebMachine::EnterGraphicsMode() {
-  screen().Fill(0);
-  text().Reset();
-  screen().MarkChanged();
-  screen().SetOpen(true);
+bool WebMachine::OpenDisplay() {
   // The scene is built by now, so its clock is known. The page's link to this run names that clock.
   if (const auto& clock = seededClock()) browser::TellClock(machine::FormatTimeOfDay(*clock));
   browser::ShowScreen(true);

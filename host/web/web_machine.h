@@ -24,7 +24,6 @@ class WebMachine final : public HostMachine {
   explicit WebMachine(RunSettings settings);
 
   machine::Speaker& speaker() override { return speaker_; }
-  bool EnterGraphicsMode() override;
 
   // The page's side, called between the program's waits.
   // Passes a key event through the keyboard handler into the buffer.
@@ -40,6 +39,7 @@ class WebMachine final : public HostMachine {
   void SetEnded() { phase_ = WebPhase::Ended; }
 
  protected:
+  bool OpenDisplay() override;
   void RestoreDisplay() override;
   // Gives the page back to the browser until its next key event.
   bool WaitForKeyEvent(KeyWait wait) override;

@@ -43,12 +43,6 @@ class ThreadedMachine final : public machine::Machine {
   bool waitingForKey() const { return waitingForKey_.load(); }
 
   machine::Speaker& speaker() override { return speaker_; }
-  bool EnterGraphicsMode() override {
-    screen().Fill(0);
-    screen().SetOpen(true);
-    text().Reset();
-    return true;
-  }
   std::optional<machine::Keystroke> WaitKeystroke() override {
     std::unique_lock lock(mutex_);
     waitingForKey_ = true;
@@ -63,6 +57,7 @@ class ThreadedMachine final : public machine::Machine {
   machine::TimeOfDay ReadTimeOfDay() override { return {}; }
 
  protected:
+  bool OpenDisplay() override { return true; }
   void RestoreDisplay() override {}
 
  private:
