@@ -95,9 +95,10 @@ struct OptionTexts {
 
 constexpr const char* kSettingsHelp =
     "The settings file: any option below as NAME = VALUE lines (e.g. scale = 2, fullscreen = "
-    "true, scaling = \"sharp\"), the command line winning over it; the window's scale, full "
-    "screen and scaling are written back to it as the program ends (default: "
-    "$XDG_CONFIG_HOME/veldrim/veldrim.conf, or ~/.config/veldrim/veldrim.conf)";
+    "true, scaling = \"sharp\"), no sections, the command line winning over it; only a regular "
+    "file of at most 64 KiB is read; the window's scale, full screen and scaling are written back "
+    "to it as the program ends (default: $XDG_CONFIG_HOME/veldrim/veldrim.conf, or "
+    "~/.config/veldrim/veldrim.conf)";
 
 // A fault of the settings file, said in the file's own words.
 struct SettingsFault : std::runtime_error {
@@ -162,7 +163,8 @@ void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
       ->type_name("HH:MM:SS.hh");
   cli.add_option("--turns", texts.turns,
                  "Press a key just before the key poll of turn N, so the animation ends after turn "
-                 "N")
+                 "N (not with --redirect-input, whose file alone then gives the animation its "
+                 "keys)")
       ->type_name("N");
   cli.add_option("--keys", texts.keys, KeysHelp())->type_name("LIST");
   cli.add_option("--screenshot", options.screenshotPath,
@@ -219,7 +221,8 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
       ->type_name("FILE.gif");
   cli.add_option("--printer", options.printerPath,
                  "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
-                 "missing; without it the copy goes nowhere")
+                 "missing (a FIFO that nothing reads fails at once); without it the copy goes "
+                 "nowhere")
       ->type_name("FILE");
   cli.add_option("--redirect-input", options.redirectInputPath,
                  "Take FILE as the program's redirected standard input: each key poll reads its "
@@ -229,7 +232,8 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
       ->type_name("FILE");
   cli.add_option("--redirect-output", options.redirectOutputPath,
                  "Take FILE (created, or emptied) as the program's redirected standard output: "
-                 "the closing text and any error report go there as lines, not to the screen")
+                 "the closing text and any error report go there as lines, not to the screen; it "
+                 "is refused as the files below are, and a failure to write it gives exit code 1")
       ->type_name("FILE");
 }
 
@@ -237,17 +241,22 @@ constexpr const char* kFooter =
     "Keys in the window are those of the PC: Ctrl+Break (the Pause key; Ctrl+ScrollLock counts "
     "as Ctrl+Break, for keyboards without one) breaks into the program, Ctrl+NumLock pauses it "
     "until another key, Ctrl+PrtSc (or Ctrl+F12, which desktops leave alone) switches the "
-    "printer copy. Closing the window, SIGTERM or SIGHUP end the program at once, its files "
-    "written; SIGINT (Ctrl+C in the terminal) is a break; the same holds headless.\n\n"
+    "printer copy. Closing the window (or another program destroying it), SIGTERM or SIGHUP end "
+    "the program at once, its files written; SIGINT (Ctrl+C in the terminal) is a break; the "
+    "same holds headless.\n\n"
     "Standard streams: a headless run is the same whatever its standard input and output are "
     "wired to (its keys come from --keys, its text goes to its screen) unless --redirect-input "
     "or --redirect-output name files. In the window without them, a standard input or output "
     "that is a file or a pipe is redirected: keys are read from it, text is written to it, and "
     "the prompt after a break is left out.\n\n"
     "Files: --state, --screenshot, --record and --audio are written beside their target and "
-    "put in its place only when whole, so an old file is kept or replaced by a complete one; a "
-    "device or FIFO is written in place. A file that cannot be written is said on standard "
-    "error and the exit code is 1; a bad path fails before the first turn.";
+    "put in its place only when whole, so an old file is kept or replaced by a complete one, with "
+    "its permissions and, where allowed, its owner; a device or FIFO is written in place, and so "
+    "are /dev/stdout, /dev/stderr and /dev/fd/N. Another user's symbolic link in a folder that "
+    "every user may write to (/tmp) is not followed. A file that cannot be written, a file size "
+    "limit reached, or no more memory, is said on standard error and the exit code is 1; a bad "
+    "path fails before the first turn. Signals while the files are written end nothing halfway; "
+    "one cuts short only a wait for a FIFO's reader. A lone -- ends the options.";
 
 // Runs the parser over argv. Help and version are written here, and give their exit code. A fault
 // found by the parser gives 2, with its reason in `failure`.
