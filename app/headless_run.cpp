@@ -42,7 +42,10 @@ int RunHeadless(const Options& options) {
   signals.InterruptWaits();
   const std::string& audioError = machine->headlessSpeaker().audioError();
   if (!audioError.empty()) outputs.Fail("cannot write the audio", audioError);
-  return outputs.Finish(exitCode, *machine, program);
+  const int finished = outputs.Finish(exitCode, *machine, program);
+  // Every file is whole now; a signal after this ends nothing and changes no exit code.
+  host::SignalWatch::HoldSignals();
+  return finished;
 }
 
 }  // namespace veldrim::app

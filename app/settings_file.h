@@ -1,9 +1,9 @@
 #pragma once
-// The settings file: read once as the program starts, and the window's state written back at its
-// end. The file is a few lines that the user keeps, so reading takes only a regular file of a
-// settings file's size and never waits on it (a FIFO with no writer, a device). Writing goes
-// through the one output-file writer, so the file is replaced whole, beside itself, keeping its
-// permissions and owner, and the file's other lines stay as they were.
+// The settings file: read as the program starts, the window's state written back at its end.
+// The file is a few lines that the user keeps, so reading takes only a regular file of a settings
+// file's size and never waits on it (a FIFO with no writer, a device). Writing goes through the one
+// output-file writer, so the file is replaced whole, beside itself, keeping its permissions and
+// owner, and the file's other lines stay as they were.
 
 #include <cstddef>
 #include <string>

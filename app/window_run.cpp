@@ -68,7 +68,10 @@ int RunInWindow(const Options& options) {
       host::ReportFailure("cannot save the window's settings", error);
     }
   }
-  return outputs.Finish(exitCode, *machine, program);
+  const int finished = outputs.Finish(exitCode, *machine, program);
+  // Every file is whole now; a signal after this ends nothing and changes no exit code.
+  host::SignalWatch::HoldSignals();
+  return finished;
 }
 
 }  // namespace veldrim::app

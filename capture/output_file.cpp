@@ -271,7 +271,12 @@ int OutputFile::OpenDescriptor(std::string& error) {
   } else {
     fd = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   }
-  if (fd < 0) error = Reason(path_, errno);
+  // A FIFO's open waits for its reader; at the end of a run a signal may cut that wait short.
+  if (fd < 0 && errno == EINTR) {
+    error = runtime::ShownText(path_) + ": a signal ended the wait for a reader";
+  } else if (fd < 0) {
+    error = Reason(path_, errno);
+  }
   return fd;
 }
 

@@ -21,9 +21,9 @@ class SignalWatch {
   // watch starts, so that one that comes before is answered by the watch and not by the default
   // end, which would leave the temporaries of the files being made.
   static void HoldSignals();
-  // From now on a signal also cuts short a blocking call of the thread it reaches (an open of a FIFO
-  // with no reader, a write to a full pipe), which then fails with EINTR. While a run's files are
-  // written, a signal is the user's way to stop waiting for a reader that may never come.
+  // From now on a signal also cuts short a blocking call of the thread it reaches (an open of a
+  // FIFO with no reader, a write to a full pipe), which then fails with EINTR. While a run's files
+  // are written, a signal is the user's way to stop waiting for a reader that may never come.
   void InterruptWaits();
 
  private:

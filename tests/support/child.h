@@ -1,6 +1,6 @@
 #pragma once
-// Runs part of a test in a child process: bounded in time, and, where the test runs as root, as the
-// user nobody, for whom permissions hold.
+// Runs part of a test in a child process, bounded in time and, when asked, as the user nobody.
+// As root no permission holds, so a test of what a permission refuses runs its part as nobody.
 
 #include <fcntl.h>
 #include <grp.h>
