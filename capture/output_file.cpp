@@ -157,8 +157,18 @@ Links FollowLinks(const std::string& path, std::string& resolved, std::string& e
 // reason in `error`, for a planted link on the way.
 bool FindTarget(const std::string& path, std::string& target, std::string& error) {
   switch (FollowLinks(path, target, error)) {
-    case Links::Followed:
+    case Links::Followed: {
+      // A link whose text is no path (the system's own, as /proc/PID/fd/N for a pipe) leads where
+      // only the system can follow it, so the path is then taken as it stands.
+      struct stat named {};
+      struct stat found {};
+      if (stat(path.c_str(), &named) == 0 &&
+          (stat(target.c_str(), &found) != 0 || found.st_dev != named.st_dev ||
+           found.st_ino != named.st_ino)) {
+        target = path;
+      }
       return true;
+    }
     case Links::Unknown:
       target = path;
       return true;
