@@ -70,7 +70,7 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
            runtime::ShownText(options.redirectInputPath) + ": " + std::strerror(fault));
       return nullptr;
     }
-    input = host::ConsoleStream{fd, true, true, options.redirectInputPath};
+    input = host::ConsoleStream{fd, true, true, runtime::ShownText(options.redirectInputPath)};
   }
   if (!options.redirectOutputPath.empty()) {
     std::string error;
@@ -80,7 +80,8 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
       if (input.owned) close(input.fd);
       return nullptr;
     }
-    output = host::ConsoleStream{fd, true, true, options.redirectOutputPath};
+    // The name goes into the message of a failed write, quoted as every outside text is.
+    output = host::ConsoleStream{fd, true, true, runtime::ShownText(options.redirectOutputPath)};
     redirectedOutput_ = true;
   }
   auto made = std::make_unique<host::FdConsole>(std::move(input), std::move(output));
