@@ -1,3 +1,4 @@
+#include <memory>
 #include <utility>
 
 #include "app/outputs.h"
@@ -10,6 +11,8 @@
 namespace veldrim::app {
 
 int RunHeadless(const Options& options) {
+  // A signal that comes while the files are made waits for the watch, which ends the run cleanly.
+  host::SignalWatch::HoldSignals();
   Outputs outputs;
   if (!outputs.Prepare(options)) return 1;
   auto console = outputs.MakeConsole(options);
@@ -23,20 +26,26 @@ int RunHeadless(const Options& options) {
   sound.audioFile = outputs.TakeAudio();
   sound.mute = options.mute;
   sound.turnsPerSecond = EmulatedTurnsPerSecond(options);
-  host::HeadlessMachine machine(
+  // The machine holds its screen, far larger than a thread's stack should carry: on the heap, a
+  // lack of memory for it is a failure the program can say, where the stack's would be a crash.
+  const auto machine = std::make_unique<host::HeadlessMachine>(
       std::move(console),
       host::RunSettings{options.clock, options.keys, options.speed.value_or(host::Pace::Max())},
       std::move(sound));
-  if (!outputs.Watch(options, machine)) return 1;
-  Program program(machine, outputs.printer());
-  int exitCode = 0;
-  {
-    const host::SignalWatch signals = host::WatchRunSignals(machine);
-    exitCode = program.Run();
-  }
-  const std::string& audioError = machine.headlessSpeaker().audioError();
+  if (!outputs.Watch(options, *machine)) return 1;
+  Program program(*machine, outputs.printer());
+  // The signals stay caught until every file is whole, so that more of them (a burst of Ctrl+C)
+  // cannot end the program halfway through its files. Once the program has ended, a signal only
+  // cuts short a wait on a FIFO that nothing reads.
+  host::SignalWatch signals = host::WatchRunSignals(*machine);
+  const int exitCode = program.Run();
+  signals.InterruptWaits();
+  const std::string& audioError = machine->headlessSpeaker().audioError();
   if (!audioError.empty()) outputs.Fail("cannot write the audio", audioError);
-  return outputs.Finish(exitCode, machine, program);
+  const int finished = outputs.Finish(exitCode, *machine, program);
+  // Every file is whole now; a signal after this ends nothing and changes no exit code.
+  host::SignalWatch::HoldSignals();
+  return finished;
 }
 
 }  // namespace veldrim::app

@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <new>
+#include <system_error>
 
 #include "app/options.h"
 #include "app/runs.h"
+#include "host/report.h"
 
 namespace {
 
@@ -31,9 +35,21 @@ int main(int argc, char** argv) {
   // A reader that goes away (as with | head -n 1) must not end the run. The write then fails, and
   // the failure is said once.
   signal(SIGPIPE, SIG_IGN);
+  // Nor must a file that grows past the size limit (ulimit -f): its write fails with "File too
+  // large", and that file is said to have failed.
+  signal(SIGXFSZ, SIG_IGN);
   KeepStandardStreamsTaken();
-  const app::ParsedOptions parsed = app::ParseOptions(argc, argv);
-  if (parsed.exitCode) return *parsed.exitCode;
-  return parsed.options.headless ? app::RunHeadless(parsed.options)
-                                 : app::RunInWindow(parsed.options);
+  // No memory or no thread to be had ends the program in one line. On the way out every file being
+  // made is given up, so the old ones stay and no temporary is left.
+  try {
+    const app::ParsedOptions parsed = app::ParseOptions(argc, argv);
+    if (parsed.exitCode) return *parsed.exitCode;
+    return parsed.options.headless ? app::RunHeadless(parsed.options)
+                                   : app::RunInWindow(parsed.options);
+  } catch (const std::bad_alloc&) {
+    host::ReportFailure("out of memory");
+  } catch (const std::system_error& error) {
+    host::ReportFailure("the system refused a thread or a lock", error.code().message());
+  }
+  return 1;
 }

@@ -3,20 +3,24 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/option_number.h"
 #include "app/run_options.h"
+#include "app/settings_file.h"
 #include "capture/output_file.h"
 #include "host/report.h"
+#include "runtime/shown_text.h"
 
 namespace veldrim::app {
 
@@ -91,14 +95,57 @@ struct OptionTexts {
 
 constexpr const char* kSettingsHelp =
     "The settings file: any option below as NAME = VALUE lines (e.g. scale = 2, fullscreen = "
-    "true, scaling = \"sharp\"), the command line winning over it; the window's scale, full "
-    "screen and scaling are written back to it as the program ends (default: "
-    "$XDG_CONFIG_HOME/veldrim/veldrim.conf, or ~/.config/veldrim/veldrim.conf)";
+    "true, scaling = \"sharp\"), no sections, the command line winning over it; only a regular "
+    "file of at most 64 KiB is read; the window's scale, full screen and scaling are written back "
+    "to it as the program ends (default: $XDG_CONFIG_HOME/veldrim/veldrim.conf, or "
+    "~/.config/veldrim/veldrim.conf)";
 
-// Declares the options that pin a run down and the files it leaves. The settings file at `settings`
-// lies under them; with none, the command line is read alone.
-void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts,
-                       const std::string* settings) {
+// A fault of the settings file, said in the file's own words.
+struct SettingsFault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The settings file's lines as the parser reads them, each checked against the options first, so
+// that a fault names what the file says: the parser's own messages would name its inner forms (a
+// section's start is "NAME.++" to it).
+class SettingsFormat final : public CLI::ConfigTOML {
+ public:
+  explicit SettingsFormat(const CLI::App& cli) : cli_(cli) {}
+
+  std::vector<CLI::ConfigItem> from_config(std::istream& input) const override {
+    std::vector<CLI::ConfigItem> items = CLI::ConfigTOML::from_config(input);
+    for (const CLI::ConfigItem& item : items) {
+      std::string name;
+      for (const std::string& parent : item.parents) name += parent + ".";
+      if (item.name == "++" || item.name == "--") {
+        name.pop_back();
+        throw SettingsFault("'[" + runtime::ShownText(name) +
+                            "]' is a section, and the file has none");
+      }
+      name += item.name;
+      // The parser looks a name up as a long option, a short one, then as it stands.
+      const CLI::Option* option = nullptr;
+      if (item.parents.empty()) {
+        option = cli_.get_option_no_throw("--" + item.name);
+        if (option == nullptr && item.name.size() == 1)
+          option = cli_.get_option_no_throw("-" + item.name);
+        if (option == nullptr) option = cli_.get_option_no_throw(item.name);
+      }
+      if (option == nullptr)
+        throw SettingsFault("'" + runtime::ShownText(name) + "' is no setting");
+      if (!option->get_configurable()) {
+        throw SettingsFault("'" + runtime::ShownText(name) + "' is for the command line only");
+      }
+    }
+    return items;
+  }
+
+ private:
+  const CLI::App& cli_;
+};
+
+// Declares the options that pin a run down and the files it leaves.
+void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
   cli.set_version_flag("--version", std::string("veldrim ") + VELDRIM_VERSION)->configurable(false);
   cli.get_help_ptr()->configurable(false);
   // A headless run is the reproducible one: the settings file never reaches it.
@@ -106,22 +153,18 @@ void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts,
                "Run without a window or sound device: a screen in memory, keys from --keys; the "
                "settings file is not read")
       ->configurable(false);
-  if (settings != nullptr) {
-    // The file is required. The caller reads a file only when there is one, so a file that cannot
-    // be read is reported.
-    cli.set_config("--config", *settings, kSettingsHelp, true)->type_name("FILE");
-  } else {
-    cli.add_option("--config", options.settingsPath, kSettingsHelp)
-        ->type_name("FILE")
-        ->configurable(false);
-  }
+  // The file is read by the caller, so that it is read once, safely, and then handed to the parser.
+  cli.add_option("--config", options.settingsPath, kSettingsHelp)
+      ->type_name("FILE")
+      ->configurable(false);
   cli.add_option("--clock", texts.clock,
                  "The time of day the scene is seeded from, HH:MM:SS.hh, instead of the local "
                  "time (00:00:00.00 gives the reference scene)")
       ->type_name("HH:MM:SS.hh");
   cli.add_option("--turns", texts.turns,
                  "Press a key just before the key poll of turn N, so the animation ends after turn "
-                 "N")
+                 "N (not with --redirect-input, whose file alone then gives the animation its "
+                 "keys)")
       ->type_name("N");
   cli.add_option("--keys", texts.keys, KeysHelp())->type_name("LIST");
   cli.add_option("--screenshot", options.screenshotPath,
@@ -178,7 +221,8 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
       ->type_name("FILE.gif");
   cli.add_option("--printer", options.printerPath,
                  "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
-                 "missing; without it the copy goes nowhere")
+                 "missing (a FIFO that nothing reads fails at once); without it the copy goes "
+                 "nowhere")
       ->type_name("FILE");
   cli.add_option("--redirect-input", options.redirectInputPath,
                  "Take FILE as the program's redirected standard input: each key poll reads its "
@@ -188,7 +232,8 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
       ->type_name("FILE");
   cli.add_option("--redirect-output", options.redirectOutputPath,
                  "Take FILE (created, or emptied) as the program's redirected standard output: "
-                 "the closing text and any error report go there as lines, not to the screen")
+                 "the closing text and any error report go there as lines, not to the screen; it "
+                 "is refused as the files below are, and a failure to write it gives exit code 1")
       ->type_name("FILE");
 }
 
@@ -196,22 +241,29 @@ constexpr const char* kFooter =
     "Keys in the window are those of the PC: Ctrl+Break (the Pause key; Ctrl+ScrollLock counts "
     "as Ctrl+Break, for keyboards without one) breaks into the program, Ctrl+NumLock pauses it "
     "until another key, Ctrl+PrtSc (or Ctrl+F12, which desktops leave alone) switches the "
-    "printer copy. Closing the window, SIGTERM or SIGHUP end the program at once, its files "
-    "written; SIGINT (Ctrl+C in the terminal) is a break; the same holds headless.\n\n"
+    "printer copy. Closing the window (or another program destroying it), SIGTERM or SIGHUP end "
+    "the program at once, its files written; SIGINT (Ctrl+C in the terminal) is a break; the "
+    "same holds headless.\n\n"
     "Standard streams: a headless run is the same whatever its standard input and output are "
     "wired to (its keys come from --keys, its text goes to its screen) unless --redirect-input "
     "or --redirect-output name files. In the window without them, a standard input or output "
     "that is a file or a pipe is redirected: keys are read from it, text is written to it, and "
     "the prompt after a break is left out.\n\n"
     "Files: --state, --screenshot, --record and --audio are written beside their target and "
-    "put in its place only when whole, so an old file is kept or replaced by a complete one; a "
-    "device or FIFO is written in place. A file that cannot be written is said on standard "
-    "error and the exit code is 1; a bad path fails before the first turn.";
+    "put in its place only when whole, so an old file is kept or replaced by a complete one, with "
+    "its permissions and, where allowed, its owner; a device or FIFO is written in place, and so "
+    "are /dev/stdout, /dev/stderr and /dev/fd/N. Another user's symbolic link in a folder that "
+    "every user may write to (/tmp) is not followed. A file that cannot be written, a file size "
+    "limit reached, or no more memory, is said on standard error and the exit code is 1; a bad "
+    "path fails before the first turn. Signals while the files are written end nothing halfway; "
+    "one cuts short only a wait for a FIFO's reader. A lone -- ends the options.";
 
 // Runs the parser over argv. Help and version are written here, and give their exit code. A fault
 // found by the parser gives 2, with its reason in `failure`.
 std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv,
                              std::string& failure) {
+  // The parser's messages quote the command line as it came.
+  const auto quoted = [](const std::string& what) { return runtime::ShownText(what); };
   // Help wins over anything else on the line, however wrong the rest is.
   if (AsksForHelp(argc, argv)) return WriteHelpText(cli.help());
   try {
@@ -225,18 +277,26 @@ std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv,
     const std::string what = error.what();
     const std::size_t colon = what.find(':');
     failure = colon != std::string::npos && what.ends_with(" missing")
-                  ? what.substr(0, colon) + " needs a value"
-                  : what;
+                  ? quoted(what.substr(0, colon)) + " needs a value"
+                  : quoted(what);
     return 2;
   } catch (const CLI::ParseError& error) {
-    failure = error.what();
+    failure = quoted(error.what());
     return 2;
   }
-  // Stray arguments are gathered and named together, in the order given.
-  if (const std::vector<std::string> extras = cli.remaining(); !extras.empty()) {
+  // Stray arguments are gathered and named together, in the order given. A first "--" only ends the
+  // options, as it does for any tool; the parser keeps it among the strays.
+  std::vector<std::string> extras = cli.remaining();
+  if (const auto mark = std::find(extras.begin(), extras.end(), "--"); mark != extras.end()) {
+    extras.erase(mark);
+  }
+  if (!extras.empty()) {
     std::string list;
-    for (const std::string& extra : extras) list += (list.empty() ? "'" : ", '") + extra + "'";
-    failure = (extras.size() == 1 ? "unexpected argument " : "unexpected arguments ") + list;
+    for (const std::string& extra : extras) {
+      list += (list.empty() ? "'" : ", '") + quoted(extra) + "'";
+    }
+    failure =
+        (extras.size() == 1 ? "unexpected argument " : "unexpected arguments ") + quoted(list);
     return 2;
   }
   return std::nullopt;
@@ -254,6 +314,14 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
     }
   } else if (cli.count("--audio") > 0) {
     fault = "--audio needs --headless (the window plays its sound on the sound device)";
+    return false;
+  }
+  // The key of --turns reaches the keyboard, but with the input redirected the animation takes its
+  // keys from the file alone, so the key would end nothing.
+  if (cli.count("--turns") > 0 && cli.count("--redirect-input") > 0) {
+    fault =
+        "--turns cannot go with --redirect-input (the animation's keys then come from the file "
+        "alone; end it with a character in the file)";
     return false;
   }
   // Every file the run writes or reads must be named, and no file may be named twice.
@@ -278,7 +346,7 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
       if (cli.count(std::string(otherName)) > 0 && capture::IsSameFile(*path, *otherPath) &&
           !capture::IsSameFile(*path, "/dev/null")) {
         fault = std::string(otherName) + " and " + std::string(name) + " name the same file '" +
-                *path + "'";
+                runtime::ShownText(*path) + "'";
         return false;
       }
     }
@@ -346,9 +414,9 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
   return true;
 }
 
-// Reads the command line once, with the settings file at `settings` under it; with none, the
-// command line is read alone. A fault leaves its reason in `failure`, on one line, for the caller
-// to report.
+// Reads the command line once, with the text of the settings file, `settings`, under it; with none,
+// the command line is read alone. A fault leaves its reason in `failure`, on one line, for the
+// caller to report.
 ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* settings,
                         std::string& failure) {
   ParsedOptions parsed;
@@ -362,12 +430,26 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
   // Extra arguments are allowed on the command line, but a settings file may name only settings.
   cli.allow_config_extras(CLI::config_extras_mode::error);
   OptionTexts texts;
-  DeclareRunOptions(cli, parsed.options, texts, settings);
+  DeclareRunOptions(cli, parsed.options, texts);
   DeclareWindowOptions(cli, parsed.options, texts);
   DeclareSoundAndFileOptions(cli, parsed.options, texts);
   cli.footer(kFooter);
 
   parsed.exitCode = RunParser(cli, argc, argv, failure);
+  if (!parsed.exitCode && settings != nullptr) {
+    // The file's settings fill what the command line left unset.
+    cli.config_formatter(std::make_shared<SettingsFormat>(cli));
+    std::istringstream text(*settings);
+    try {
+      cli.parse_from_stream(text);
+    } catch (const SettingsFault& fault) {
+      failure = fault.what();
+      parsed.exitCode = 2;
+    } catch (const CLI::Error& error) {
+      failure = runtime::ShownText(error.what());
+      parsed.exitCode = 2;
+    }
+  }
   if (!parsed.exitCode && (!CheckAcrossOptions(cli, parsed.options, failure) ||
                            !ConvertOptions(cli, texts, parsed.options, failure))) {
     parsed.exitCode = 2;
@@ -377,20 +459,6 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
     if (c == '\n') c = ' ';
   }
   return parsed;
-}
-
-// Says what is wrong with the settings file in the program's own words rather than the parser's.
-std::string SettingsFault(const std::string& what) {
-  constexpr std::string_view kUnknown = "INI was not able to parse ";
-  if (what.starts_with(kUnknown)) return "'" + what.substr(kUnknown.size()) + "' is no setting";
-  if (what.ends_with("was not readable (missing?)")) return "it cannot be read";
-  constexpr std::string_view kCommandLineOnly =
-      ": This option is not allowed in a configuration file";
-  if (what.ends_with(kCommandLineOnly)) {
-    return "'" + what.substr(0, what.size() - kCommandLineOnly.size()) +
-           "' is for the command line only";
-  }
-  return what;
 }
 
 }  // namespace
@@ -410,30 +478,36 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
   std::string failure;
   ParsedOptions parsed = ParseOnce(argc, argv, nullptr, failure);
   if (!failure.empty()) {
-    std::fprintf(stderr, "veldrim: %s\n%s\n", failure.c_str(), kUsage);
+    host::ReportFailure(failure);
+    std::fprintf(stderr, "%s\n", kUsage);
     return parsed;
   }
   if (parsed.exitCode || parsed.options.headless) return parsed;
   const bool given = !parsed.options.settingsPath.empty();
   const std::string path = given ? parsed.options.settingsPath : DefaultSettingsPath();
   parsed.options.settingsPath = path;
-  std::error_code status;
-  // On a first start the default file does not exist yet, and that is fine. A file named on the
-  // command line, or a default file that exists, is read, or the reason it cannot be is said.
-  if (path.empty() || (!given && !std::filesystem::exists(path, status) && !status)) return parsed;
-  std::string settingsFailure;
-  ParsedOptions withSettings;
-  try {
-    withSettings = ParseOnce(argc, argv, &path, settingsFailure);
-  } catch (const CLI::Error& error) {
-    settingsFailure = error.what();
+  if (path.empty()) return parsed;
+  std::string text, settingsFailure;
+  switch (ReadSettingsFile(path, text, settingsFailure)) {
+    case SettingsRead::Read: {
+      ParsedOptions withSettings = ParseOnce(argc, argv, &text, settingsFailure);
+      if (settingsFailure.empty()) {
+        withSettings.options.settingsPath = path;
+        return withSettings;
+      }
+      break;
+    }
+    case SettingsRead::Missing:
+      // On a first start the default file does not exist yet, and that is fine. A file named on
+      // the command line must be there.
+      if (!given) return parsed;
+      settingsFailure = std::string("it cannot be read: ") + std::strerror(ENOENT);
+      break;
+    case SettingsRead::Refused:
+      break;
   }
-  if (settingsFailure.empty()) {
-    withSettings.options.settingsPath = path;
-    return withSettings;
-  }
-  host::ReportFailure("the settings file " + path + " is not used, nor written",
-                      SettingsFault(settingsFailure) + "; starting with the defaults");
+  host::ReportFailure("the settings file " + runtime::ShownText(path) + " is not used, nor written",
+                      settingsFailure + "; starting with the defaults");
   parsed.options.settingsBroken = true;
   return parsed;
 }

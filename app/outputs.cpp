@@ -1,6 +1,7 @@
 #include "app/outputs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include "app/state_file.h"
 #include "capture/screenshot.h"
 #include "host/report.h"
+#include "runtime/shown_text.h"
 
 namespace veldrim::app {
 
@@ -55,24 +57,31 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
                              "standard output"};
   if (!options.redirectInputPath.empty()) {
     // The open does not wait for a FIFO's writer. Until one comes, the FIFO is an empty pipe.
-    const int fd = open(options.redirectInputPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const int fd =
+        open(options.redirectInputPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    // A folder opens for reading, but no read gives anything but a failure.
+    const int fault = fd < 0                                               ? errno
+                      : fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR
+                                                                           : 0;
+    if (fault != 0) {
+      if (fd >= 0) close(fd);
       Fail("cannot read the redirected input",
-           options.redirectInputPath + ": " + std::strerror(errno));
+           runtime::ShownText(options.redirectInputPath) + ": " + std::strerror(fault));
       return nullptr;
     }
-    input = host::ConsoleStream{fd, true, true, options.redirectInputPath};
+    input = host::ConsoleStream{fd, true, true, runtime::ShownText(options.redirectInputPath)};
   }
   if (!options.redirectOutputPath.empty()) {
-    const int fd =
-        open(options.redirectOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string error;
+    const int fd = capture::OpenEmptied(options.redirectOutputPath, error);
     if (fd < 0) {
-      Fail("cannot write the redirected output",
-           options.redirectOutputPath + ": " + std::strerror(errno));
+      Fail("cannot write the redirected output", error);
       if (input.owned) close(input.fd);
       return nullptr;
     }
-    output = host::ConsoleStream{fd, true, true, options.redirectOutputPath};
+    // The name goes into the message of a failed write, quoted as every outside text is.
+    output = host::ConsoleStream{fd, true, true, runtime::ShownText(options.redirectOutputPath)};
     redirectedOutput_ = true;
   }
   auto made = std::make_unique<host::FdConsole>(std::move(input), std::move(output));

@@ -1,16 +1,17 @@
 #include "app/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "capture/output_file.h"
+#include "runtime/shown_text.h"
 
 namespace veldrim::app {
 
@@ -30,7 +31,72 @@ std::string_view KeyOf(std::string_view line) {
   return Trim(text.substr(0, text.find('=')));
 }
 
+std::string Reason(const std::string& path, int code) {
+  return runtime::ShownText(path) + ": " + std::strerror(code);
+}
+
+// Makes `folder` and every missing folder above it. Gives false, with "FOLDER: reason" for the
+// first that cannot be made, so that the user learns which folder stands in the way.
+bool MakeFolders(const std::string& folder, std::string& error) {
+  struct stat status {};
+  if (folder.empty() || stat(folder.c_str(), &status) == 0) return true;
+  if (errno != ENOENT) {
+    error = Reason(folder, errno);
+    return false;
+  }
+  const std::size_t slash = folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash), error)) {
+    return false;
+  }
+  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    error = Reason(folder, errno);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& fault) {
+  text.clear();
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer that may never come; a regular
+  // file reads the same either way.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return SettingsRead::Missing;
+    fault = std::string("it cannot be read: ") + std::strerror(errno);
+    return SettingsRead::Refused;
+  }
+  const auto refuse = [fd, &text, &fault](std::string why) {
+    close(fd);
+    text.clear();
+    fault = std::move(why);
+    return SettingsRead::Refused;
+  };
+  struct stat status {};
+  if (fstat(fd, &status) != 0)
+    return refuse(std::string("it cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(status.st_mode))
+    return refuse(std::string("it cannot be read: ") + std::strerror(EISDIR));
+  if (!S_ISREG(status.st_mode)) return refuse("it is no regular file");
+  const std::string tooLarge =
+      "it is larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB";
+  if (static_cast<std::uint64_t>(status.st_size) > kMaxSettingsBytes) return refuse(tooLarge);
+  // One byte past the limit is asked for, so that a file that grew since fstat is found too.
+  text.resize(kMaxSettingsBytes + 1);
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return refuse(std::string("it cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > kMaxSettingsBytes) return refuse(tooLarge);
+  close(fd);
+  text.resize(got);
+  return SettingsRead::Read;
+}
 
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
                         std::string& error) {
@@ -39,11 +105,19 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
       {"fullscreen", settings.fullscreen ? "true" : "false"}};
   if (!settings.scaling.empty()) values.emplace_back("scaling", "\"" + settings.scaling + "\"");
 
+  // The file as it is now: it may have changed since the start, and what is there is kept.
+  std::string old, fault;
+  if (ReadSettingsFile(path, old, fault) == SettingsRead::Refused) {
+    error = runtime::ShownText(path) + ": " + fault;
+    return false;
+  }
   // Each of our settings goes where it stood, once, and every other line stays as it was.
   std::vector<std::string> lines;
   std::vector<bool> placed(values.size(), false);
-  std::ifstream old(path);
-  for (std::string line; std::getline(old, line);) {
+  for (std::size_t at = 0; at < old.size();) {
+    const std::size_t end = std::min(old.find('\n', at), old.size());
+    const std::string line = old.substr(at, end - at);
+    at = end + 1;
     const std::string_view key = KeyOf(line);
     bool ours = false;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -60,19 +134,12 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
 
-  const std::filesystem::path target(path);
-  std::error_code made;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), made);
-  const std::string beside = path + ".new";
-  std::FILE* file = std::fopen(beside.c_str(), "w");
-  bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-            std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  const int writeError = errno;
-  if (file != nullptr && std::fclose(file) != 0) ok = false;
-  if (ok && std::rename(beside.c_str(), path.c_str()) == 0) return true;
-  error = path + ": " + std::strerror(ok ? errno : writeError);
-  std::remove(beside.c_str());
-  return false;
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error)) {
+    return false;
+  }
+  capture::OutputFile file(path);
+  return file.Prepare(error) && capture::WriteTextFile(file, text, error);
 }
 
 }  // namespace veldrim::app

@@ -1,12 +1,28 @@
 #pragma once
-// Writes the window's state back to the settings file as the program ends.
-// That way the next start looks as the user left it. The file's other lines stay as they were. The
-// new file is written beside the old one and renamed over it, so that a failure on the way never
-// leaves half a file.
+// The settings file: read as the program starts, the window's state written back at its end.
+// The file is a few lines that the user keeps, so reading takes only a regular file of a settings
+// file's size and never waits on it (a FIFO with no writer, a device). Writing goes through the one
+// output-file writer, so the file is replaced whole, beside itself, keeping its permissions and
+// owner, and the file's other lines stay as they were.
 
+#include <cstddef>
 #include <string>
 
 namespace veldrim::app {
+
+// The most a settings file may hold. A few lines take a few hundred bytes; anything past this is
+// not a settings file, and is refused rather than read into memory.
+inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+
+enum class SettingsRead {
+  Read,     // the text is in `text`
+  Missing,  // there is no file
+  Refused,  // it cannot be read, or is no settings file; `fault` says why
+};
+
+// Reads the whole settings file at `path` into `text`. A fault is said in words of the file
+// ("it cannot be read: Permission denied", "it is no regular file", "it is larger than 64 KiB").
+SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& fault);
 
 struct WindowSettings {
   int scale = 1;
@@ -14,8 +30,9 @@ struct WindowSettings {
   std::string scaling;  // written only when set
 };
 
-// Saves the settings into the file at `path`. Gives false, with `error` naming the file and the
-// reason, when the file cannot be written.
+// Saves the settings into the file at `path`, making its folder if need be. Gives false, with
+// `error` naming the file or folder and the reason, when the file cannot be written; it is then
+// left as it was.
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
                         std::string& error);
 

@@ -32,6 +32,8 @@ host::WindowOptions WindowOf(const Options& options) {
 }  // namespace
 
 int RunInWindow(const Options& options) {
+  // A signal that comes while the files are made waits for the watch, which ends the run cleanly.
+  host::SignalWatch::HoldSignals();
   Outputs outputs;
   if (!outputs.Prepare(options)) return 1;
   auto console = outputs.MakeConsole(options);
@@ -44,19 +46,21 @@ int RunInWindow(const Options& options) {
   if (!speaker->deviceProblem().empty()) {
     host::ReportFailure("no sound device, so the clicks will be silent", speaker->deviceProblem());
   }
-  host::SdlMachine machine(
+  // On the heap, as the headless run's machine, for its screen.
+  const auto machine = std::make_unique<host::SdlMachine>(
       std::move(console),
       host::RunSettings{options.clock, options.keys, options.speed.value_or(host::Pace{})},
       WindowOf(options), std::move(speaker));
-  if (!outputs.Watch(options, machine)) return 1;
-  Program program(machine, outputs.printer());
-  int exitCode = 0;
-  {
-    const host::SignalWatch signals = host::WatchRunSignals(machine);
-    exitCode = machine.Run([&program] { return program.Run(); });
-  }
+  if (!outputs.Watch(options, *machine)) return 1;
+  Program program(*machine, outputs.printer());
+  // The signals stay caught until every file is whole, so that more of them (a burst of Ctrl+C)
+  // cannot end the program halfway through its files. Once the program has ended, a signal only
+  // cuts short a wait on a FIFO that nothing reads.
+  host::SignalWatch signals = host::WatchRunSignals(*machine);
+  const int exitCode = machine->Run([&program] { return program.Run(); });
+  signals.InterruptWaits();
   // Saves the window as the user left it, for the next start.
-  if (const auto& state = machine.windowState();
+  if (const auto& state = machine->windowState();
       state && !options.settingsPath.empty() && !options.settingsBroken) {
     std::string error;
     if (!SaveWindowSettings(options.settingsPath,
@@ -64,7 +68,10 @@ int RunInWindow(const Options& options) {
       host::ReportFailure("cannot save the window's settings", error);
     }
   }
-  return outputs.Finish(exitCode, machine, program);
+  const int finished = outputs.Finish(exitCode, *machine, program);
+  // Every file is whole now; a signal after this ends nothing and changes no exit code.
+  host::SignalWatch::HoldSignals();
+  return finished;
 }
 
 }  // namespace veldrim::app

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "machine/palette.h"
+#include "runtime/shown_text.h"
 
 namespace veldrim::capture {
 
@@ -18,6 +20,16 @@ namespace {
 // Index 16 marks a pixel that a frame leaves as it was. Long runs of it cost next to nothing.
 constexpr GifPixelType kUnchanged = 16;
 constexpr int kDelayCentiseconds = 100 / kRecordingFramesPerSecond;
+
+// Says why a call of the library failed. A write or a close that failed did so for the system's
+// reason (a full disk, a file too large), which says more than the library's "Failed to write to
+// given file"; `code` is the errno right after the call.
+std::string Failure(const std::string& path, int status, int code) {
+  const bool systems = status == E_GIF_ERR_WRITE_FAILED || status == E_GIF_ERR_CLOSE_FAILED ||
+                       status == E_GIF_ERR_OPEN_FAILED;
+  return runtime::ShownText(path) + ": " +
+         (systems && code != 0 ? std::strerror(code) : GifErrorString(status));
+}
 
 }  // namespace
 
@@ -136,10 +148,11 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t
   const int fd = output.OpenDescriptor(error);
   if (fd < 0) return nullptr;
   int status = 0;
+  errno = 0;
   GifFileType* file = EGifOpenFileHandle(fd, &status);
   if (!file) {
+    error = Failure(path, status, errno);
     close(fd);
-    error = path + ": " + GifErrorString(status);
     return nullptr;
   }
   GifColorType colours[32] = {};
@@ -158,7 +171,7 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t
       EGifPutExtensionTrailer(file) == GIF_OK;
   GifFreeMapObject(map);
   if (!started) {
-    error = path + ": " + GifErrorString(file->Error);
+    error = Failure(path, file->Error, errno);
     EGifCloseFile(file, &status);
     return nullptr;
   }
@@ -184,6 +197,9 @@ GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
 }
 
 GifRecorder::~GifRecorder() {
+  // A run unwound by a failure (no memory, no thread) is not whole, and neither is its recording:
+  // the target keeps what it held.
+  if (std::uncaught_exceptions() > 0 && error_.empty()) error_ = "the run failed";
   Close();
 }
 
@@ -201,6 +217,7 @@ void GifRecorder::OnEnd(const machine::Picture& finalPicture) {
 void GifRecorder::AddFrame(const machine::Picture& picture) {
   if (!encoder_ || !error_.empty()) return;
   GifFileType* file = encoder_->file;
+  errno = 0;
   // Finds the rectangle that changed. A frame with no change stores one unchanged pixel.
   int left = machine::kScreenWidth, right = -1, top = machine::kScreenHeight, bottom = -1;
   for (int y = 0; y < machine::kScreenHeight; ++y) {
@@ -256,7 +273,7 @@ void GifRecorder::AddFrame(const machine::Picture& picture) {
   }
   ok = ok && encoder_->coder.Code(file, pixels, alternatives);
   if (!ok) {
-    error_ = path_ + ": " + GifErrorString(file->Error);
+    error_ = Failure(path_, file->Error, errno);
     return;
   }
   *shown_ = picture;
@@ -266,8 +283,9 @@ void GifRecorder::AddFrame(const machine::Picture& picture) {
 void GifRecorder::Close() {
   if (!encoder_) return;
   int status = 0;
+  errno = 0;
   if (EGifCloseFile(encoder_->file, &status) != GIF_OK && error_.empty()) {
-    error_ = path_ + ": " + GifErrorString(status);
+    error_ = Failure(path_, status, errno);
   }
   encoder_.reset();
   // Only a whole recording replaces what the target held.

@@ -4,18 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
+
+#include "runtime/shown_text.h"
 
 namespace veldrim::capture {
 
 namespace {
 
 std::string Reason(const std::string& path, int code) {
-  return path + ": " + std::strerror(code);
+  return runtime::ShownText(path) + ": " + std::strerror(code);
 }
 
 // The permissions a new file gets from this process: 0666 less the umask.
@@ -37,16 +41,10 @@ std::string Leaf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Whether the path is in /dev or /proc. Such a path names a device or another process's stream
-// (/dev/stdout is a link to whatever standard output is, which may be a file too), so its target is
-// written in place.
-bool IsSystemPath(const std::string& path) {
-  return path.starts_with("/dev/") || path.starts_with("/proc/");
-}
-
 // The descriptor that a path such as /dev/stdout or /dev/fd/3 names, or -1 for any other path.
-// Writing to a copy of that descriptor goes on where the stream stands, as the caller's shell left
-// it.
+// Such a name stands for one of the program's streams, whatever that is (a file too), so it is
+// written in place: a copy of that descriptor goes on where the stream stands, as the caller's
+// shell left it.
 int NamedDescriptor(const std::string& path) {
   if (path == "/dev/stdout") return 1;
   if (path == "/dev/stderr") return 2;
@@ -65,15 +63,128 @@ int NamedDescriptor(const std::string& path) {
   return -1;
 }
 
-// The path made absolute and free of links. For a file not there yet, only its folder is resolved,
-// and the leaf is kept as it is.
-std::string Resolved(const std::string& path) {
-  char buffer[PATH_MAX];
-  if (realpath(path.c_str(), buffer) != nullptr) return buffer;
-  if (realpath(Folder(path).c_str(), buffer) != nullptr) {
-    return std::string(buffer) + "/" + Leaf(path);
+// Whether the descriptor is open for writing. A closed standard stream stands in as the null device
+// opened for reading, and must fail as the closed stream would.
+bool IsWritable(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// Whether `link` (a symbolic link in `folder`) is one that another user may have planted: the
+// folder is sticky and every user may write to it (as /tmp), and the link belongs to neither this
+// process's user nor the folder's owner. Followed, such a link would turn a write of ours onto any
+// file its owner chose, so it is refused, as the kernel's protected_symlinks rule refuses it.
+bool IsPlanted(const std::string& folder, const struct stat& link) {
+  struct stat status {};
+  if (stat(folder.empty() ? "/" : folder.c_str(), &status) != 0) return false;
+  return (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0 &&
+         link.st_uid != geteuid() && link.st_uid != status.st_uid;
+}
+
+// Adds the parts of `path` to `todo`, the first part last, so that it is taken next.
+void AddParts(const std::string& path, std::vector<std::string>& todo) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) parts.push_back(path.substr(at, slash - at));
+    at = slash + 1;
   }
-  return path;
+  todo.insert(todo.end(), parts.rbegin(), parts.rend());
+}
+
+enum class Links {
+  Followed,  // `resolved` holds the path
+  Unknown,   // they could not be followed here; the system follows them as it opens the file
+  Refused,   // one was planted (IsPlanted); `error` says which
+};
+
+// Follows the links in `path` one by one, as the system does, into `resolved`: the path made
+// absolute and free of links. For a file not there yet, and for a last link that leads nowhere, the
+// folder is resolved and the leaf kept, so that the new file takes the leaf's place. Each link is
+// checked on the way.
+Links FollowLinks(const std::string& path, std::string& resolved, std::string& error) {
+  constexpr int kMaxLinks = 40;  // as many as the system follows
+  std::string done;              // the part walked, free of links; empty for the root
+  if (!path.starts_with('/')) {
+    char folder[PATH_MAX];
+    if (getcwd(folder, sizeof folder) == nullptr) return Links::Unknown;
+    if (std::string_view(folder) != "/") done = folder;
+  }
+  std::vector<std::string> todo;
+  AddParts(path, todo);
+  for (int links = 0; !todo.empty();) {
+    const std::string part = std::move(todo.back());
+    todo.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      done.erase(std::min(done.rfind('/'), done.size()));
+      continue;
+    }
+    const std::string next = done + "/" + part;
+    struct stat link {};
+    if (lstat(next.c_str(), &link) != 0) {
+      if (errno != ENOENT || !todo.empty()) return Links::Unknown;
+      resolved = next;
+      return Links::Followed;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+      done = next;
+      continue;
+    }
+    if (IsPlanted(done, link)) {
+      error = runtime::ShownText(path) + ": not followed: " + runtime::ShownText(next) +
+              " is another user's symbolic link in a folder that every user may write to";
+      return Links::Refused;
+    }
+    struct stat target {};
+    if (todo.empty() && stat(next.c_str(), &target) != 0 && errno == ENOENT) {
+      resolved = next;
+      return Links::Followed;
+    }
+    char text[PATH_MAX];
+    const ssize_t length = readlink(next.c_str(), text, sizeof text);
+    if (++links > kMaxLinks || length <= 0 || length == static_cast<ssize_t>(sizeof text)) {
+      return Links::Unknown;
+    }
+    if (text[0] == '/') done.clear();
+    AddParts(std::string(text, static_cast<std::size_t>(length)), todo);
+  }
+  resolved = done.empty() ? "/" : done;
+  return Links::Followed;
+}
+
+// The file that `path` names, its links followed (FollowLinks), in `target`. Gives false, with the
+// reason in `error`, for a planted link on the way.
+bool FindTarget(const std::string& path, std::string& target, std::string& error) {
+  switch (FollowLinks(path, target, error)) {
+    case Links::Followed: {
+      // A link whose text is no path (the system's own, as /proc/PID/fd/N for a pipe) leads where
+      // only the system can follow it, so the path is then taken as it stands.
+      struct stat named {};
+      struct stat found {};
+      if (stat(path.c_str(), &named) == 0 &&
+          (stat(target.c_str(), &found) != 0 || found.st_dev != named.st_dev ||
+           found.st_ino != named.st_ino)) {
+        target = path;
+      }
+      return true;
+    }
+    case Links::Unknown:
+      target = path;
+      return true;
+    case Links::Refused:
+      return false;
+  }
+  return false;
+}
+
+// Gives a replacement the owner and group of the file it replaces, as careful editors do. Only a
+// privileged process may give a file to another user; any other keeps at least the group where it
+// belongs to it.
+void KeepOwner(int fd, const struct stat& replaced) {
+  if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+    [[maybe_unused]] const int kept = fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+  }
 }
 
 }  // namespace
@@ -105,37 +216,51 @@ bool OutputFile::Prepare(std::string& error) {
     error = "no file name given";
     return false;
   }
-  struct stat status {};
-  const bool exists = stat(path_.c_str(), &status) == 0;
-  if (exists && S_ISDIR(status.st_mode)) {
-    error = Reason(path_, EISDIR);
-    return false;
-  }
-  if (exists && (!S_ISREG(status.st_mode) || IsSystemPath(path_))) {
-    // A device or a FIFO is written in place, and opened only when the writing starts.
-    if (access(path_.c_str(), W_OK) != 0) {
-      error = Reason(path_, errno);
+  if (const int named = NamedDescriptor(path_); named >= 0) {
+    if (!IsWritable(named)) {
+      error = Reason(path_, EBADF);
       return false;
     }
     inPlace_ = true;
     prepared_ = true;
     return true;
   }
+  std::string target;
+  if (!FindTarget(path_, target, error)) return false;
+  struct stat status {};
+  const bool exists = stat(target.c_str(), &status) == 0;
+  if (exists && S_ISDIR(status.st_mode)) {
+    error = Reason(path_, EISDIR);
+    return false;
+  }
+  if (exists && !S_ISREG(status.st_mode)) {
+    // A device or a FIFO is written in place, and opened only when the writing starts.
+    if (access(target.c_str(), W_OK) != 0) {
+      error = Reason(path_, errno);
+      return false;
+    }
+    target_ = target;
+    inPlace_ = true;
+    prepared_ = true;
+    return true;
+  }
   // A file without write permission is not replaced, even when the system would allow it (as it
   // does for root).
-  if (exists && (access(path_.c_str(), W_OK) != 0 || (status.st_mode & 0222) == 0)) {
+  if (exists && (access(target.c_str(), W_OK) != 0 || (status.st_mode & 0222) == 0)) {
     error = Reason(path_, EACCES);
     return false;
   }
   inPlace_ = false;
-  target_ = exists ? Resolved(path_) : path_;
+  target_ = target;
   std::string pattern = Folder(target_) + "/." + Leaf(target_) + ".XXXXXX";
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     error = Reason(path_, errno);
     return false;
   }
-  // The replacement keeps the permissions the file had. A new file gets those of any new file.
+  // The replacement keeps the owner and the permissions the file had; the owner first, since a
+  // change of owner clears the set-user-ID bits. A new file gets the permissions of any new file.
+  if (exists) KeepOwner(fd, status);
   fchmod(fd, exists ? (status.st_mode & 07777) : NewFileMode());
   temporary_ = pattern;
   fd_ = fd;
@@ -154,9 +279,14 @@ int OutputFile::OpenDescriptor(std::string& error) {
   } else if (const int named = NamedDescriptor(path_); named >= 0) {
     fd = fcntl(named, F_DUPFD_CLOEXEC, 0);
   } else {
-    fd = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    fd = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   }
-  if (fd < 0) error = Reason(path_, errno);
+  // A FIFO's open waits for its reader; at the end of a run a signal may cut that wait short.
+  if (fd < 0 && errno == EINTR) {
+    error = runtime::ShownText(path_) + ": a signal ended the wait for a reader";
+  } else if (fd < 0) {
+    error = Reason(path_, errno);
+  }
   return fd;
 }
 
@@ -180,8 +310,13 @@ bool OutputFile::Commit(std::string& error) {
     prepared_ = false;
     return true;
   }
+  // The contents reach the disk before the name does, so that not even a crash of the system leaves
+  // the target empty.
+  const bool synced = fsync(fd_) == 0 || errno == EINVAL;
+  const int syncError = errno;
   const int closed = close(std::exchange(fd_, -1));
-  if (closed != 0) {
+  if (!synced || closed != 0) {
+    if (!synced) errno = syncError;
     error = Reason(path_, errno);
     Abandon();
     return false;
@@ -226,24 +361,57 @@ bool CanAppendTo(const std::string& path, std::string& error) {
     error = "no file name given";
     return false;
   }
+  std::string target;
+  if (!FindTarget(path, target, error)) return false;
   struct stat status {};
-  if (stat(path.c_str(), &status) == 0) {
+  if (stat(target.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) {
       error = Reason(path, EISDIR);
       return false;
     }
-    if (access(path.c_str(), W_OK) != 0 ||
+    if (access(target.c_str(), W_OK) != 0 ||
         (S_ISREG(status.st_mode) && (status.st_mode & 0222) == 0)) {
       error = Reason(path, EACCES);
       return false;
     }
     return true;
   }
-  if (errno != ENOENT || access(Folder(path).c_str(), W_OK | X_OK) != 0) {
+  if (errno != ENOENT || access(Folder(target).c_str(), W_OK | X_OK) != 0) {
     error = Reason(path, errno);
     return false;
   }
   return true;
+}
+
+int OpenEmptied(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "no file name given";
+    return -1;
+  }
+  if (const int named = NamedDescriptor(path); named >= 0) {
+    const int fd = IsWritable(named) ? fcntl(named, F_DUPFD_CLOEXEC, 0) : -1;
+    if (fd < 0) error = Reason(path, IsWritable(named) ? errno : EBADF);
+    return fd;
+  }
+  std::string target;
+  if (!FindTarget(path, target, error)) return -1;
+  struct stat status {};
+  if (stat(target.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) {
+      error = Reason(path, EISDIR);
+      return -1;
+    }
+    // As for a replaced file, one without write permission is refused even where the system
+    // would allow the write.
+    if (S_ISREG(status.st_mode) &&
+        (access(target.c_str(), W_OK) != 0 || (status.st_mode & 0222) == 0)) {
+      error = Reason(path, EACCES);
+      return -1;
+    }
+  }
+  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) error = Reason(path, errno);
+  return fd;
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
@@ -253,7 +421,9 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   const bool secondExists = stat(b.c_str(), &second) == 0;
   if (firstExists != secondExists) return false;
   if (firstExists) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-  return Resolved(a) == Resolved(b);
+  std::string firstTarget, secondTarget, ignored;
+  return FindTarget(a, firstTarget, ignored) && FindTarget(b, secondTarget, ignored) &&
+         firstTarget == secondTarget;
 }
 
 }  // namespace veldrim::capture

@@ -2,10 +2,12 @@
 // A file that the program writes for the user, so that no run leaves half a file behind.
 // A regular file (or one not there yet) is written beside its target under a temporary name. It is
 // renamed over the target only when complete, so the target is either left as it was or replaced by
-// a whole file, however the run ends. The temporary is created before the run starts, so that a
+// a whole file, however the run ends; the replacement keeps the file's permissions and, where the
+// system lets us, its owner and group. The temporary is created before the run starts, so that a
 // path that cannot be written fails at once rather than after the run. A target that is something
-// else (a device such as /dev/stdout or /dev/full, or a FIFO) is written in place and never renamed
-// over.
+// else by its type (a device such as /dev/full, or a FIFO), and a name for one of the program's
+// streams (/dev/stdout, /dev/fd/N), is written in place and never renamed over. Another user's
+// symbolic link in a folder that every user may write to (/tmp) is never followed.
 
 #include <cstdio>
 #include <string>
@@ -23,7 +25,8 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Checks the target and creates the temporary beside it. Gives false, with "PATH: reason" in
-  // `error`, when the file cannot be written (a missing folder, a folder, a read-only file).
+  // `error`, when the file cannot be written (a missing folder, a folder, a read-only file, a
+  // planted link, a closed stream).
   bool Prepare(std::string& error);
   bool IsPrepared() const { return prepared_; }
   bool IsInPlace() const { return inPlace_; }
@@ -43,7 +46,7 @@ class OutputFile {
 
  private:
   std::string path_;
-  std::string target_;     // the path the file replaces, with a symbolic link followed
+  std::string target_;     // the file written or replaced, its links followed
   std::string temporary_;  // the temporary file's path, beside the target
   int fd_ = -1;            // the open temporary file
   bool prepared_ = false;
@@ -54,9 +57,15 @@ class OutputFile {
 // `error`, when it cannot; the target is then left as it was.
 bool WriteTextFile(OutputFile& file, const std::string& text, std::string& error);
 
-// Whether text can be appended to the file at `path`, which is created if missing. When it cannot,
-// `error` says "PATH: reason".
+// Whether text can be appended to the file at `path`, which is created if missing. When it cannot
+// (with the refusals of Prepare), `error` says "PATH: reason".
 bool CanAppendTo(const std::string& path, std::string& error);
+
+// Opens the file at `path` to be written as the run goes, as a shell's redirection does: created,
+// or emptied in place. It has the refusals of Prepare (a folder, a read-only file, a planted link,
+// a closed stream), and a name for one of the program's streams gets a copy of its descriptor.
+// Gives -1, with "PATH: reason" in `error`, when it cannot.
+int OpenEmptied(const std::string& path, std::string& error);
 
 // Whether two paths name the same file, or the same place for a file not there yet.
 bool IsSameFile(const std::string& a, const std::string& b);

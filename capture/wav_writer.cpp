@@ -6,6 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+
+#include "runtime/shown_text.h"
 
 namespace veldrim::capture {
 
@@ -42,14 +45,21 @@ std::array<std::uint8_t, kHeaderBytes> Header(int sampleRateHz, std::uint32_t da
 
 }  // namespace
 
+WavWriter::~WavWriter() {
+  // A run unwound by a failure (no memory, no thread) is not whole, and neither is its sound: the
+  // target keeps what it held.
+  if (std::uncaught_exceptions() > 0) writeFailed_ = true;
+  Close();
+}
+
 bool WavWriter::Open(const std::string& path, int sampleRateHz) {
   OutputFile file(path);
   std::string reason;
   if (!file.Prepare(reason)) {
     Close();
     path_ = path;
-    error_ =
-        path + ": cannot create it: " + reason.substr(std::min(reason.size(), path.size() + 2));
+    error_ = runtime::ShownText(path) + ": cannot create it: " +
+             reason.substr(std::min(reason.size(), runtime::ShownText(path).size() + 2));
     writeFailed_ = true;
     return false;
   }
@@ -106,7 +116,8 @@ void WavWriter::Write(std::span<const std::int16_t> samples) {
     samples = samples.subspan(n);
   }
   if (cut) {
-    error_ = path_ + ": the sound reached the 4 GiB that a WAV file can hold; it stops there";
+    error_ = runtime::ShownText(path_) +
+             ": the sound reached the 4 GiB that a WAV file can hold; it stops there";
   }
 }
 
@@ -138,7 +149,7 @@ bool WavWriter::Close() {
 void WavWriter::Fail(const char* what, int code) {
   writeFailed_ = true;
   if (failed()) return;
-  error_ = path_ + ": " + what;
+  error_ = runtime::ShownText(path_) + ": " + what;
   if (code != 0) {
     error_ += ": ";
     error_ += std::strerror(code);

@@ -22,7 +22,7 @@ class WavWriter {
 
   // A smaller limit than the format's lets a test reach it.
   explicit WavWriter(std::uint64_t maxDataBytes = kMaxDataBytes) : maxDataBytes_(maxDataBytes) {}
-  ~WavWriter() { Close(); }
+  ~WavWriter();
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 

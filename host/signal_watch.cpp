@@ -1,6 +1,7 @@
 #include "host/signal_watch.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,21 +30,60 @@ void OnWatchedSignal(int signal) {
   errno = savedErrno;
 }
 
+sigset_t WatchedSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kWatchedSignals) sigaddset(&set, signal);
+  return set;
+}
+
 }  // namespace
 
+void SignalWatch::HoldSignals() {
+  const sigset_t set = WatchedSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 SignalWatch::SignalWatch(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
-  if (!MakePipe(pipeRead_, pipeWrite_)) return;
+  const sigset_t set = WatchedSet();
+  if (!MakePipe(pipeRead_, pipeWrite_)) {
+    // Without a watch the signals keep their default meaning.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    return;
+  }
   // The watch thread blocks on the pipe, so its read end must block.
   fcntl(pipeRead_, F_SETFL, 0);
+  try {
+    thread_ = std::thread([this] {
+      // The signals go to the other threads, so that one can cut short their waits.
+      const sigset_t held = WatchedSet();
+      pthread_sigmask(SIG_BLOCK, &held, nullptr);
+      Watch();
+    });
+  } catch (...) {
+    // No thread to be had: the caller hears of it, and nothing is left open.
+    CloseFd(pipeRead_);
+    CloseFd(pipeWrite_);
+    throw;
+  }
   signalPipe.store(pipeWrite_, std::memory_order_relaxed);
-  thread_ = std::thread([this] { Watch(); });
+  for (std::size_t i = 0; i < kWatchedSignals.size(); ++i) {
+    sigaction(kWatchedSignals[i], nullptr, &previousWatched[i]);
+  }
+  Install(SA_RESTART);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void SignalWatch::Install(int flags) {
   struct sigaction action {};
   action.sa_handler = OnWatchedSignal;
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kWatchedSignals.size(); ++i) {
-    sigaction(kWatchedSignals[i], &action, &previousWatched[i]);
-  }
+  for (const int signal : kWatchedSignals) sigaction(signal, &action, nullptr);
+}
+
+void SignalWatch::InterruptWaits() {
+  if (thread_.joinable()) Install(0);
 }
 
 SignalWatch::~SignalWatch() {

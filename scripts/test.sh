@@ -44,6 +44,10 @@ for entry in json.load(open(sys.argv[1] + "/compile_commands.json")):
 compiled_sources build/test |
   xargs -P "$jobs" -n 4 clang-tidy-14 -p build/test --quiet \
     --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
+# What only the build without SDL compiles (its window run) is checked with build/soft's commands.
+comm -13 <(compiled_sources build/test) <(compiled_sources build/soft) |
+  xargs -r clang-tidy-14 -p build/soft --quiet \
+    --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
 echo "== the page in a browser"
 # Built for WebAssembly and served on 127.0.0.1; Debian's Chromium runs it, and the desktop
 # program's headless runs are what it must show.

@@ -1,6 +1,7 @@
 #include "host/headless/headless_speaker.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace veldrim::host {
@@ -33,7 +34,8 @@ HeadlessSpeaker::HeadlessSpeaker(Settings settings)
 }
 
 HeadlessSpeaker::~HeadlessSpeaker() {
-  Silence();
+  // Unwound by a failure, the sound is not finished: the audio file is given up, not completed.
+  if (std::uncaught_exceptions() == 0) Silence();
 }
 
 void HeadlessSpeaker::Sound(const machine::ToneRequest& tone, const runtime::BreakCheck& check) {

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <limits>
 
+#include "runtime/shown_text.h"
+
 namespace veldrim::host {
 
 namespace {
@@ -121,8 +123,10 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t colon = text.find(':', at);
-    if (colon == std::string_view::npos) {
-      error = "key item '" + std::string(text.substr(at)) + "' is not TURN:KEY";
+    // A fault quotes its item alone, never the rest of the list.
+    if (colon == std::string_view::npos || colon > text.find(',', at)) {
+      error = "key item '" + runtime::ShownText(text.substr(at, text.find(',', at) - at)) +
+              "' is not TURN:KEY";
       return false;
     }
     const std::string_view turnText = text.substr(at, colon - at);
@@ -132,7 +136,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     if (turnText.empty() || fault != std::errc{} || end != turnText.data() + turnText.size() ||
         turn < 1) {
       // The refusal is worded as every number option's is.
-      error = "the turn of '" + std::string(text.substr(at, colon + 1 - at)) +
+      error = "the turn of '" + runtime::ShownText(text.substr(at, colon + 1 - at)) +
               "...' must be a whole number from 1 to " +
               std::to_string(std::numeric_limits<std::int64_t>::max());
       return false;
@@ -150,8 +154,8 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     ScriptedKey key;
     key.turn = turn;
     if (name.empty() || !KeyEventsForName(name, key.events)) {
-      error =
-          "unknown key '" + std::string(name) + "' (keys: " + std::string(KeyScriptNames()) + ")";
+      error = "unknown key '" + runtime::ShownText(name) +
+              "' (keys: " + std::string(KeyScriptNames()) + ")";
       return false;
     }
     script.keys.push_back(std::move(key));

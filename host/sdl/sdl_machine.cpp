@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -43,19 +44,33 @@ int SdlMachine::Run(const std::function<int()>& program) {
   SetXServerLostHandler([](void* machine) { static_cast<SdlMachine*>(machine)->RequestQuit(); },
                         this);
   int exitCode = 0;
-  std::thread programThread([&] {
-    exitCode = program();
-    {
-      std::lock_guard lock(mutex_);
-      programEnded_ = true;
-    }
-    callWaiting_.store(true, std::memory_order_release);
-    hardwareWake_.notify_one();
-  });
+  // A failure to get memory on the program's thread ends the program on this one, where the caller
+  // can say it.
+  std::exception_ptr failure;
+  std::thread programThread;
+  try {
+    programThread = std::thread([&] {
+      try {
+        exitCode = program();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        programEnded_ = true;
+      }
+      callWaiting_.store(true, std::memory_order_release);
+      hardwareWake_.notify_one();
+    });
+  } catch (...) {
+    SetXServerLostHandler(nullptr, nullptr);
+    throw;
+  }
   Serve();
   programThread.join();
   SetXServerLostHandler(nullptr, nullptr);
   CloseWindow();
+  if (failure) std::rethrow_exception(failure);
   if (stats_) window_.ReportStats();
   return exitCode;
 }
@@ -198,6 +213,10 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.ContentsLost();
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.Resized();
+      break;
+    case SDL_SYSWMEVENT:
+      // Another client destroyed the window: that is its close too.
+      if (window_.NoteDestroyed(event)) RequestQuit();
       break;
     case SDL_MOUSEMOTION:
       window_.MouseMoved();

@@ -10,6 +10,7 @@
 
 #include "host/report.h"
 #include "host/sdl/sdl_x_errors.h"
+#include "host/sdl/sdl_x_window.h"
 
 namespace veldrim::host {
 
@@ -27,7 +28,7 @@ SdlWindow::~SdlWindow() {
   Close();
   // With the X server gone, shutting SDL down would talk to the server, and the X library would
   // exit.
-  if (videoStarted_ && !XServerWasLost()) SDL_Quit();
+  if (videoStarted_ && !XServerWasLost() && !abandoned_) SDL_Quit();
 }
 
 bool SdlWindow::Open() {
@@ -56,6 +57,7 @@ bool SdlWindow::Open() {
       ReportFailure(kNoDisplay);
       return false;
     }
+    WatchForDestroyedWindows();
     videoStarted_ = true;
   }
   int display = options_.display;
@@ -145,8 +147,9 @@ void SdlWindow::Close() {
     // A window stretched past the desktop is not asked for again at the next start.
     lastState_ = WindowState{std::min(windowedScale_, desktopScale_), IsFullscreen()};
   }
-  if (XServerWasLost()) {
-    // Nothing of the window can be given back to a server that is gone, so the window is dropped.
+  if (XServerWasLost() || abandoned_) {
+    // Nothing of the window can be given back to a server that is gone, or of a window that is, so
+    // the window is dropped.
     presenter_.release();
     window_ = nullptr;
     return;
@@ -199,8 +202,15 @@ void SdlWindow::ShowPaused(bool paused) {
   titlePaused_ = paused;
 }
 
+bool SdlWindow::NoteDestroyed(const SDL_Event& event) {
+  if (!IsWindowDestroyed(event, window_)) return false;
+  abandoned_ = true;
+  Close();
+  return true;
+}
+
 void SdlWindow::Present() {
-  if (XServerWasLost()) return;
+  if (XServerWasLost() || presenter_ == nullptr) return;
   bool whole = wholeDue_;
   if (presenter_->Prepare(whole)) {
     int width = machine::kScreenWidth;

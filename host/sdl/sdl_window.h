@@ -18,6 +18,7 @@
 #include "machine/screen.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace veldrim::host {
 
@@ -69,6 +70,9 @@ class SdlWindow {
   void MouseMoved();
   // Sets whether the title says that the program is paused.
   void ShowPaused(bool paused);
+  // Whether `event` says that another client destroyed the window (sdl_x_window.h). The window is
+  // then given up at once, without a word to the server about it.
+  bool NoteDestroyed(const SDL_Event& event);
 
   // The display's refresh period, once the window is open.
   SteadyClock::duration framePeriod() const { return framePeriod_; }
@@ -85,6 +89,9 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
   bool videoStarted_ = false;
+  // The window was destroyed by another client and dropped. SDL must not tidy it away either: it
+  // would wait for the window to be unmapped, which no longer happens.
+  bool abandoned_ = false;
   bool wholeDue_ = true;
   std::uint32_t shownVersion_ = 0;
   std::optional<Placement> placement_;

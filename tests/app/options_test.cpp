@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/option_number.h"
+#include "host/keyboard/key_script.h"
+#include "tests/support/files.h"
+#include "tests/support/spawn.h"
 
 namespace veldrim::app {
 namespace {
@@ -180,6 +184,83 @@ TEST(OptionNumber, RangeEdges) {
   EXPECT_FALSE(ParseDecimalNumber("1.", 1, 100));
   EXPECT_FALSE(ParseDecimalNumber(".5", 0, 100));
   EXPECT_EQ(DecimalNumberRule("--x", 0.5, 100), "--x must be a number from 0.5 to 100");
+}
+
+// Input that the user did not mean, or that someone made to fool the program: each is refused in
+// one line that quotes what it met alone, escaped and short, or taken as a tool takes it.
+TEST(HostileInput, IsRefusedInOneShortEscapedLineOrTakenAsToolsTakeIt) {
+  const std::string folder = testing::TempPath("hostile-input");
+  std::filesystem::create_directories(folder);
+  const std::string keys = folder + "/keys";
+  testing::WriteFile(keys, "x");
+  const std::string run = "--headless --clock 00:00:00.00";
+  const std::string names = "(keys: " + std::string(host::KeyScriptNames()) + ")";
+  std::string longList;
+  for (int turn = 1; turn <= 8000; ++turn) longList += std::to_string(turn) + ":a,";
+  const std::string tail = longList;
+  longList += "oops," + tail;
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;  // without the usage line that follows a bad option
+  };
+  const std::string usage = kUsageLine;
+  const std::vector<Case> cases = {
+      {"a folder as the input",
+       {"--redirect-input", folder},
+       1,
+       "veldrim: cannot read the redirected input: " + folder + ": Is a directory\n"},
+      {"--turns with the input from a file",
+       {"--turns", "5", "--redirect-input", keys},
+       2,
+       "veldrim: --turns cannot go with --redirect-input (the animation's keys then come from the "
+       "file alone; end it with a character in the file)\n" +
+           usage},
+      {"a lone -- at the end", {"--turns", "5", "--"}, 0, ""},
+      {"arguments after --",
+       {"--turns", "5", "--", "--state", "x"},
+       2,
+       "veldrim: unexpected arguments '--state', 'x'\n" + usage},
+      {"a key that would clear the terminal",
+       {"--keys", "1:\x1b[2J"},
+       2,
+       "veldrim: --keys: unknown key '\\x1B[2J' " + names + "\n" + usage},
+      {"a bad item amid 16 000 good ones",
+       {"--keys", longList},
+       2,
+       "veldrim: --keys: key item 'oops' is not TURN:KEY\n" + usage},
+      {"a key of 40 000 characters",
+       {"--keys", "1:" + std::string(40000, 'q')},
+       2,
+       "veldrim: --keys: unknown key '" + std::string(98, 'q') + "..." + std::string(99, 'q') +
+           "' " + names + "\n" + usage},
+      {"a turn of 40 000 digits",
+       {"--keys", std::string(40000, '7') + ":a"},
+       2,
+       "veldrim: --keys: the turn of '" + std::string(98, '7') + "..." + std::string(98, '7') +
+           ":...' must be a whole number from 1 to 9223372036854775807\n" + usage},
+      {"an argument that would set the terminal's title",
+       {"\x1b]0;owned\x07"},
+       2,
+       "veldrim: unexpected argument '\\x1B]0;owned\\x07'\n" + usage},
+      {"a file name with controls",
+       {"--state", folder + "/missing/\x1b[2J"},
+       1,
+       "veldrim: cannot write the state: " + folder +
+           "/missing/\\x1B[2J: No such file or "
+           "directory\n"},
+  };
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--clock", "00:00:00.00"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const testing::Ended ended = testing::RunWired(args, null, null, std::chrono::seconds(20));
+    EXPECT_EQ(ended.exitCode, c.exitCode) << c.what << ": " << ended.err.substr(0, 300);
+    EXPECT_EQ(ended.err, c.err) << c.what;
+  }
+  close(null);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -25,14 +25,16 @@ struct Spawned {
 };
 
 // Starts the program with ARGS; its standard input and output are the given descriptors (or
-// closed), its standard error goes to a file of the test's.
-inline Spawned Spawn(const std::vector<std::string>& args, int in, int out) {
+// closed), its standard error goes to a file of the test's. With a WRAPPER (a command and its
+// arguments, such as prlimit's), the wrapper starts the program.
+inline Spawned Spawn(const std::vector<std::string>& args, int in, int out,
+                     const std::vector<std::string>& wrapper = {}) {
   static int count = 0;
   Spawned spawned{-1, TempPath("spawn-err-" + std::to_string(++count))};
   std::vector<char*> argv;
-  std::string binary = VELDRIM_BINARY;
-  argv.push_back(binary.data());
-  std::vector<std::string> copies = args;
+  std::vector<std::string> copies = wrapper;
+  copies.push_back(VELDRIM_BINARY);
+  copies.insert(copies.end(), args.begin(), args.end());
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -51,10 +53,10 @@ inline Spawned Spawn(const std::vector<std::string>& args, int in, int out) {
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&defaults, signal);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  if (posix_spawn(&spawned.pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) {
+  if (posix_spawnp(&spawned.pid, argv[0], &actions, &attributes, argv.data(), environ) != 0) {
     spawned.pid = -1;
   }
   posix_spawn_file_actions_destroy(&actions);
@@ -95,8 +97,9 @@ inline Ended WaitForEnd(const Spawned& spawned,
 
 // Runs the program to its end with the streams given.
 inline Ended RunWired(const std::vector<std::string>& args, int in, int out,
-                      std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-  return WaitForEnd(Spawn(args, in, out), limit);
+                      std::chrono::milliseconds limit = std::chrono::seconds(60),
+                      const std::vector<std::string>& wrapper = {}) {
+  return WaitForEnd(Spawn(args, in, out, wrapper), limit);
 }
 
 }  // namespace veldrim::testing

@@ -1,0 +1,20 @@
+#pragma once
+// Tells when another X client destroyed the program's window.
+// A session manager, a tool such as xdotool, or a client that kills windows may destroy it without
+// a word to the program. SDL goes on drawing into the window that is gone, so the program would run
+// on with nothing to show and no close button left to end it. Taken as a close instead, the window
+// ends the program through its end sequence, as its close button does.
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace veldrim::host {
+
+// Has SDL hand over the X server's own events, among them the one that says a window was
+// destroyed. Call it once SDL's video has started; where there is no X, it does nothing.
+void WatchForDestroyedWindows();
+
+// Whether `event` says that `window` was destroyed by someone other than SDL.
+bool IsWindowDestroyed(const SDL_Event& event, SDL_Window* window);
+
+}  // namespace veldrim::host
