@@ -249,9 +249,9 @@ constexpr double kMaxSceneMinutes = 1440;
 // What a screensaver has no use for: it has no window of its own, no files and no streams, and it
 // reads no settings file.
 constexpr std::array<std::string_view, 13> kNotForSaver{
-    "--headless", "--config",     "--scale", "--fullscreen", "--display",        "--stats",
-    "--audio",    "--screenshot", "--state", "--record",     "--printer",        "--redirect-input",
-    "--redirect-output"};
+    "--headless", "--config",         "--scale",          "--fullscreen", "--display",
+    "--stats",    "--audio",          "--screenshot",     "--state",      "--record",
+    "--printer",  "--redirect-input", "--redirect-output"};
 
 // Declares the screensaver's options: the window it draws into, its sound and its scenes.
 void DeclareSaverOptions(CLI::App& cli, Options& options, SaverTexts& texts) {
@@ -314,8 +314,9 @@ bool ConvertSaverOptions(const CLI::App& cli, const SaverTexts& texts, Options& 
   if (cli.count("--window-id") > 0) {
     options.windowId = ParseWindowId(texts.windowId);
     if (!options.windowId) {
-      refusal = "--window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to "
-                "0xffffffff";
+      refusal =
+          "--window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to "
+          "0xffffffff";
       return false;
     }
   }

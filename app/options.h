@@ -46,8 +46,8 @@ struct Options {
   // window a screensaver daemon names), or a window named by its id.
   bool root = false;
   std::optional<std::uint32_t> windowId;
-  bool sound = false;        // a screensaver is silent unless told
-  double sceneMinutes = 3;   // the emulated minutes from one scene to the next
+  bool sound = false;       // a screensaver is silent unless told
+  double sceneMinutes = 3;  // the emulated minutes from one scene to the next
   bool IsSaver() const { return root || windowId.has_value(); }
 };
 

@@ -79,7 +79,8 @@ int RunSaver(const Options& options) {
     sound.bufferMs = options.audioBufferMs;
     auto speaker = std::make_unique<host::SdlSpeaker>(sound);
     if (options.sound && !speaker->deviceProblem().empty()) {
-      host::ReportFailure("no sound device, so the clicks will be silent", speaker->deviceProblem());
+      host::ReportFailure("no sound device, so the clicks will be silent",
+                          speaker->deviceProblem());
     }
     const auto machine = std::make_unique<host::SaverMachine>(
         std::move(console), std::exchange(scene, host::RunSettings{{}, {}, scene.pace}), *display,
