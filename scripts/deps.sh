@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
   # a window manager for the tests of resizing, full screen and the icon
   openbox
+  # the screensaver's daemon, and the desktop's own checkers of the package
+  xscreensaver desktop-file-utils appstream lintian
   # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
   emscripten chromium
 )
