@@ -16,6 +16,8 @@ packages=(
   openbox
   # the screensaver's daemon, and the desktop's own checkers of the package
   xscreensaver desktop-file-utils appstream lintian
+  # a time of day held still, for the test of the screensaver's new scenes
+  faketime
   # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
   emscripten chromium
 )
