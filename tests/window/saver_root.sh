@@ -2,7 +2,7 @@
 # The screensaver on the screen's root window (x_screen, 1920x1080 at 24 bits unless set; also run
 # at 16 bits): --root draws the headless run's farewell at the largest whole factor in the middle,
 # exact in each channel's bits; on a screen whose desktop names a virtual root (__SWM_VROOT), it
-# draws there instead. SIGTERM ends it with 0 and nothing said.
+# draws there instead. SIGTERM, and SIGINT too, end it with 0 and nothing said.
 set -u
 veldrim=$1
 foreign_window=$2
@@ -32,6 +32,7 @@ placed_expected "$work/want.rgb" 800 600 1 80 60
 start_saver --root --scaling integer --clock 00:00:00.00 --turns 5000
 running=1 wait_until 60 "the virtual root: the farewell in it" \
   shows_exactly "$target" "$work/want.rgb" "$bits"
-kill -TERM "$pid"
-expect_quiet_end "SIGTERM on the virtual root"
+# Ctrl+C in a terminal that started it ends a screensaver too, as a break would leave it on its prompt.
+kill -INT "$pid"
+expect_quiet_end "SIGINT on the virtual root"
 echo "PASS: --root drew the headless picture exactly on the $x_screen root and on a virtual root"

@@ -4,7 +4,8 @@
 # same clock and turn shows: at a whole factor, every screen pixel a block of its colour amid black
 # bars. After the window is resized the picture is placed afresh (integer, and sharp with its bars).
 # Keys typed into the window end nothing, while the animation runs or while it holds; SIGTERM ends
-# it with 0, and so does the window's destruction, with nothing said.
+# it with 0, and so does the window's destruction, with nothing said; a window that is not there
+# is one line and exit code 1.
 set -u
 veldrim=$1
 foreign_window=$2
@@ -73,5 +74,11 @@ sleep 1
 kill -0 "$pid" 2>/dev/null || fail "a key ended the running saver"
 bounded 10 "destroying the window" xdotool windowclose "$target"
 expect_quiet_end "the window destroyed"
+# A window that is not there: exit code 1 and one line that names it.
+"$veldrim" --window-id 0x7ffffe </dev/null >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc -eq 1 ] || fail "no such window: exit code $rc"
+[ "$(cat "$work/err")" = "veldrim: cannot run the screensaver: there is no window 0x7ffffe" ] ||
+  fail "no such window: said '$(cat "$work/err")'"
 echo "PASS: the saver drew the headless picture into another client's window, exact at whole" \
   "factors, placed afresh after resizes; keys ended nothing, SIGTERM and the window's end did"
