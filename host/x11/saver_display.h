@@ -1,7 +1,7 @@
 #pragma once
 // The window a screensaver draws into, made by another X client, and the thread that shows the
 // machine's screen in it.
-// The thread is the hardware: at most once a display frame it sends the window only the pixels that
+// The thread is the hardware: at most 60 times a second it sends the window only the pixels that
 // changed, scaled to the window's size, and it follows the window's exposures, size and end. It
 // lives across the runs of the program, so that each new scene is drawn in the same window. It
 // takes no input from the window: the daemon that made it owns the keyboard.
