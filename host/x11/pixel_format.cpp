@@ -4,11 +4,15 @@
 
 namespace veldrim::host {
 
-PixelFormat::PixelFormat(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
+PixelFormat::PixelFormat(int depth, std::uint32_t redMask, std::uint32_t greenMask,
+                         std::uint32_t blueMask)
     : red_(FieldOf(redMask)),
       green_(FieldOf(greenMask)),
       blue_(FieldOf(blueMask)),
-      plainRgb_(redMask == 0xFF0000u && greenMask == 0xFF00u && blueMask == 0xFFu) {}
+      opaque_((depth >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << depth) - 1) &
+              ~(redMask | greenMask | blueMask)),
+      plainRgb_(redMask == 0xFF0000u && greenMask == 0xFF00u && blueMask == 0xFFu && opaque_ == 0) {
+}
 
 PixelFormat::Field PixelFormat::FieldOf(std::uint32_t mask) {
   if (mask == 0) return Field{};

@@ -34,7 +34,7 @@ SaverPicture::SaverPicture(Display* display, Window window, Visual* visual, int 
       visual_(visual),
       depth_(depth),
       gc_(XCreateGC(display, window, 0, nullptr)),
-      format_(static_cast<std::uint32_t>(visual->red_mask),
+      format_(depth, static_cast<std::uint32_t>(visual->red_mask),
               static_cast<std::uint32_t>(visual->green_mask),
               static_cast<std::uint32_t>(visual->blue_mask)),
       black_(format_.Map(0)) {
