@@ -19,6 +19,13 @@ echo "== source formatting"
 # The glyph data (.inc) keeps its drawn rows and stays out of it.
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
+echo "== the desktop's entries, the software centres' description and the screensaver's settings"
+# Its hints (a screensaver's entry is in no menu's main category) are said only with a fault.
+entries=$(desktop-file-validate packaging/org.veldrim.Veldrim.desktop \
+  packaging/screensaver/veldrim.desktop) || { echo "$entries"; exit 1; }
+appstreamcli validate --no-net --explain packaging/org.veldrim.Veldrim.metainfo.xml >/dev/null
+python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' packaging/veldrim.xml
+
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests with the software extended type"
@@ -107,8 +114,8 @@ if [ "${CI:-}" = "true" ] || [ "${VELDRIM_TEST_PACKAGE:-}" = "1" ]; then
   rm -f "$state"
   test -f /usr/share/man/man6/veldrim.6.gz
   # The desktop's entries and the software centres' description, as their own checkers read them.
-  desktop-file-validate /usr/share/applications/org.veldrim.Veldrim.desktop \
-    /usr/share/applications/screensavers/veldrim.desktop
+  entries=$(desktop-file-validate /usr/share/applications/org.veldrim.Veldrim.desktop \
+    /usr/share/applications/screensavers/veldrim.desktop) || { echo "$entries"; exit 1; }
   appstreamcli validate --no-net --explain /usr/share/metainfo/org.veldrim.Veldrim.metainfo.xml \
     >/dev/null
   # The screensaver where the X screensaver looks for its hacks, with its settings.
