@@ -118,7 +118,9 @@ class SettingsFormat final : public CLI::ConfigTOML {
     for (const CLI::ConfigItem& item : items) {
       std::string name;
       for (const std::string& parent : item.parents) name += parent + ".";
-      if (item.name == "++" || item.name == "--") {
+      // A section's start has its name among the parents. A line of its own that reads "++" or
+      // "--" has none, and is no setting.
+      if ((item.name == "++" || item.name == "--") && !name.empty()) {
         name.pop_back();
         throw SettingsFault("'[" + runtime::ShownText(name) +
                             "]' is a section, and the file has none");
