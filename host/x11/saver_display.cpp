@@ -130,8 +130,13 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
     return nullptr;
   }
   if (attributes.visual->c_class != TrueColor) {
-    error = name + " has no true-colour visual (its class is " +
-            std::to_string(attributes.visual->c_class) + "), and only true colour is drawn";
+    constexpr std::array<const char*, 6> kClasses{"StaticGray",  "GrayScale", "StaticColor",
+                                                  "PseudoColor", "TrueColor", "DirectColor"};
+    const int visualClass = attributes.visual->c_class;
+    error = name + " has a " +
+            (visualClass >= 0 && visualClass < 6 ? kClasses[static_cast<std::size_t>(visualClass)]
+                                                 : "strange") +
+            " visual, and only a TrueColor one is drawn";
     return nullptr;
   }
   // Its own changes, its exposures and its end; no input, which is the daemon's.
