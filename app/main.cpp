@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
   try {
     const app::ParsedOptions parsed = app::ParseOptions(argc, argv);
     if (parsed.exitCode) return *parsed.exitCode;
-    return parsed.options.headless ? app::RunHeadless(parsed.options)
-                                   : app::RunInWindow(parsed.options);
+    if (parsed.options.headless) return app::RunHeadless(parsed.options);
+    if (parsed.options.IsSaver()) return app::RunSaver(parsed.options);
+    return app::RunInWindow(parsed.options);
   } catch (const std::bad_alloc&) {
     host::ReportFailure("out of memory");
   } catch (const std::system_error& error) {

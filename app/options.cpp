@@ -18,6 +18,7 @@
 #include "app/option_number.h"
 #include "app/run_options.h"
 #include "app/settings_file.h"
+#include "app/window_id.h"
 #include "capture/output_file.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
@@ -117,7 +118,9 @@ class SettingsFormat final : public CLI::ConfigTOML {
     for (const CLI::ConfigItem& item : items) {
       std::string name;
       for (const std::string& parent : item.parents) name += parent + ".";
-      if (item.name == "++" || item.name == "--") {
+      // A section's start has its name among the parents. A line of its own that reads "++" or
+      // "--" has none, and is no setting.
+      if ((item.name == "++" || item.name == "--") && !name.empty()) {
         name.pop_back();
         throw SettingsFault("'[" + runtime::ShownText(name) +
                             "]' is a section, and the file has none");
@@ -235,6 +238,99 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
                  "the closing text and any error report go there as lines, not to the screen; it "
                  "is refused as the files below are, and a failure to write it gives exit code 1")
       ->type_name("FILE");
+}
+
+// The texts of the screensaver's options, read after the parser is done.
+struct SaverTexts {
+  std::string windowId, sceneMinutes;
+};
+
+constexpr double kMinSceneMinutes = 0.01;
+constexpr double kMaxSceneMinutes = 1440;
+
+// What a screensaver has no use for: it has no window of its own, no files and no streams, and it
+// reads no settings file.
+constexpr std::array<std::string_view, 13> kNotForSaver{
+    "--headless", "--config",         "--scale",          "--fullscreen", "--display",
+    "--stats",    "--audio",          "--screenshot",     "--state",      "--record",
+    "--printer",  "--redirect-input", "--redirect-output"};
+
+// Declares the screensaver's options: the window it draws into, its sound and its scenes.
+void DeclareSaverOptions(CLI::App& cli, Options& options, SaverTexts& texts) {
+  cli.add_flag("--root", options.root,
+               "Run as a screensaver in the screen's root window: the window that a screensaver "
+               "daemon names in XSCREENSAVER_WINDOW, else a desktop's virtual root (__SWM_VROOT), "
+               "else the root itself. The faces fill it as --scaling sharp does (--scaling integer "
+               "keeps whole blocks) and follow its size; keys never end it, and SIGTERM, SIGINT, "
+               "SIGHUP or the window going away end it with 0; silent, and no settings file")
+      ->configurable(false);
+  cli.add_option("--window-id", texts.windowId,
+                 "Run as a screensaver, as --root does, in the X window with this id (decimal, or "
+                 "0x and hexadecimal)")
+      ->type_name("ID")
+      ->configurable(false);
+  cli.add_flag("--sound", options.sound,
+               "With --root or --window-id: play the clicks on the sound device")
+      ->configurable(false);
+  cli.add_option("--scene-minutes", texts.sceneMinutes,
+                 "With --root or --window-id: start a new scene from the time of day after "
+                 "MINUTES of emulated animation, 0.01 to 1440 (default 3). The first scene takes "
+                 "--clock, --keys and --turns; a scene that reaches its closing dialogue holds its "
+                 "last picture until the end")
+      ->type_name("MINUTES")
+      ->configurable(false);
+}
+
+// Checks the screensaver's options against the others. Gives false, with the fault, when one does
+// not go with another.
+bool CheckSaverOptions(const CLI::App& cli, const Options& options, std::string& fault) {
+  const bool root = options.root;
+  const bool id = cli.count("--window-id") > 0;
+  if (root && id) {
+    fault = "--root and --window-id cannot go together (each names the window to draw into)";
+    return false;
+  }
+  if (!root && !id) {
+    for (const char* name : {"--sound", "--scene-minutes"}) {
+      if (cli.count(name) > 0) {
+        fault = std::string(name) + " needs --root or --window-id";
+        return false;
+      }
+    }
+    return true;
+  }
+  for (const std::string_view name : kNotForSaver) {
+    if (cli.count(std::string(name)) > 0) {
+      fault = std::string(name) + " cannot go with " + (root ? "--root" : "--window-id") +
+              " (a screensaver draws into a window of another program's and writes no files)";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads the screensaver's options given as text. Gives false, with the refusal, when one of them
+// means nothing.
+bool ConvertSaverOptions(const CLI::App& cli, const SaverTexts& texts, Options& options,
+                         std::string& refusal) {
+  if (cli.count("--window-id") > 0) {
+    options.windowId = ParseWindowId(texts.windowId);
+    if (!options.windowId) {
+      refusal =
+          "--window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to "
+          "0xffffffff";
+      return false;
+    }
+  }
+  if (cli.count("--scene-minutes") > 0) {
+    const auto minutes = ParseDecimalNumber(texts.sceneMinutes, kMinSceneMinutes, kMaxSceneMinutes);
+    if (!minutes) {
+      refusal = DecimalNumberRule("--scene-minutes", kMinSceneMinutes, kMaxSceneMinutes);
+      return false;
+    }
+    options.sceneMinutes = *minutes;
+  }
+  return true;
 }
 
 constexpr const char* kFooter =
@@ -433,6 +529,8 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
   DeclareRunOptions(cli, parsed.options, texts);
   DeclareWindowOptions(cli, parsed.options, texts);
   DeclareSoundAndFileOptions(cli, parsed.options, texts);
+  SaverTexts saverTexts;
+  DeclareSaverOptions(cli, parsed.options, saverTexts);
   cli.footer(kFooter);
 
   parsed.exitCode = RunParser(cli, argc, argv, failure);
@@ -451,7 +549,9 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
     }
   }
   if (!parsed.exitCode && (!CheckAcrossOptions(cli, parsed.options, failure) ||
-                           !ConvertOptions(cli, texts, parsed.options, failure))) {
+                           !CheckSaverOptions(cli, parsed.options, failure) ||
+                           !ConvertOptions(cli, texts, parsed.options, failure) ||
+                           !ConvertSaverOptions(cli, saverTexts, parsed.options, failure))) {
     parsed.exitCode = 2;
   }
   // Every fault is said on one line, whatever the parser's own message looked like.
@@ -482,7 +582,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     std::fprintf(stderr, "%s\n", kUsage);
     return parsed;
   }
-  if (parsed.exitCode || parsed.options.headless) return parsed;
+  if (parsed.exitCode || parsed.options.headless || parsed.options.IsSaver()) return parsed;
   const bool given = !parsed.options.settingsPath.empty();
   const std::string path = given ? parsed.options.settingsPath : DefaultSettingsPath();
   parsed.options.settingsPath = path;

@@ -42,6 +42,13 @@ struct Options {
   // The settings file of a window run (empty for none), and whether it could not be used.
   std::string settingsPath;
   bool settingsBroken = false;
+  // The screensaver, drawn into a window of another X client's: the screen's virtual root (or the
+  // window a screensaver daemon names), or a window named by its id.
+  bool root = false;
+  std::optional<std::uint32_t> windowId;
+  bool sound = false;       // a screensaver is silent unless told
+  double sceneMinutes = 3;  // the emulated minutes from one scene to the next
+  bool IsSaver() const { return root || windowId.has_value(); }
 };
 
 struct ParsedOptions {

@@ -10,5 +10,8 @@ namespace veldrim::app {
 int RunHeadless(const Options& options);
 // Runs in a window with a sound device. A build without a window refuses.
 int RunInWindow(const Options& options);
+// Runs as a screensaver in a window of another X client's, scene after scene, until a signal or the
+// window's end. A build without a window refuses.
+int RunSaver(const Options& options);
 
 }  // namespace veldrim::app

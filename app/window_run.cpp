@@ -8,7 +8,7 @@
 #include "host/report.h"
 #include "host/run_signals.h"
 #include "host/sdl/sdl_machine.h"
-#include "host/sdl/sdl_speaker.h"
+#include "host/sdl_sound/sdl_speaker.h"
 #include "render/icon.h"
 
 namespace veldrim::app {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/headless/headless_speaker.h"
-#include "host/sdl/sdl_speaker.h"
+#include "host/sdl_sound/sdl_speaker.h"
 #include "machine/speaker/speaker_synth.h"
 #include "machine/speaker/tone_engine.h"
 

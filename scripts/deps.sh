@@ -14,6 +14,10 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
   # a window manager for the tests of resizing, full screen and the icon
   openbox
+  # the screensaver's daemon, and the desktop's own checkers of the package
+  xscreensaver desktop-file-utils appstream lintian
+  # a time of day held still, for the test of the screensaver's new scenes
+  faketime
   # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
   emscripten chromium
 )

@@ -19,6 +19,13 @@ echo "== source formatting"
 # The glyph data (.inc) keeps its drawn rows and stays out of it.
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
+echo "== the desktop's entries, the software centres' description and the screensaver's settings"
+# Its hints (a screensaver's entry is in no menu's main category) are said only with a fault.
+entries=$(desktop-file-validate packaging/org.veldrim.Veldrim.desktop \
+  packaging/screensaver/veldrim.desktop) || { echo "$entries"; exit 1; }
+appstreamcli validate --no-net --explain packaging/org.veldrim.Veldrim.metainfo.xml >/dev/null
+python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' packaging/veldrim.xml
+
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== tests with the software extended type"
@@ -87,13 +94,17 @@ CTEST_ARGS="-L threaded|window|sound-device" \
 # Installing the package changes the machine, so it runs in CI (or when asked for).
 if [ "${CI:-}" = "true" ] || [ "${VELDRIM_TEST_PACKAGE:-}" = "1" ]; then
   echo "== the Debian package, installed and run"
+  # Hardened as Debian builds its packages: checked buffers, and the relocations made read-only.
   cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIM_TESTS=OFF \
-    -DVELDRIM_BENCH=OFF >/dev/null
+    -DVELDRIM_BENCH=OFF -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 \
+    -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now >/dev/null
   ninja -C build/package >/dev/null
   (cd build/package && cpack >/dev/null 2>&1)
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   deb=$(ls build/package/veldrim_*.deb)
+  # The package as Debian's checker sees it: no tag at all, down to the pedantic ones.
+  lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$deb" 2>/dev/null
   $sudo dpkg -i "$deb" >/dev/null || $sudo env DEBIAN_FRONTEND=noninteractive apt-get -f install -y -qq >/dev/null
   dpkg-query -W -f='${Status}\n' veldrim | grep -q "install ok installed"
   /usr/bin/veldrim --version
@@ -101,5 +112,13 @@ if [ "${CI:-}" = "true" ] || [ "${VELDRIM_TEST_PACKAGE:-}" = "1" ]; then
   /usr/bin/veldrim --headless --clock 00:00:00.00 --turns 5000 --state "$state" </dev/null >/dev/null
   cmp "$state" tests/data/clock0-turns5000.state
   rm -f "$state"
-  test -f /usr/share/man/man6/veldrim.6 && test -f /usr/share/applications/veldrim.desktop
+  test -f /usr/share/man/man6/veldrim.6.gz
+  # The desktop's entries and the software centres' description, as their own checkers read them.
+  entries=$(desktop-file-validate /usr/share/applications/org.veldrim.Veldrim.desktop \
+    /usr/share/applications/screensavers/veldrim.desktop) || { echo "$entries"; exit 1; }
+  appstreamcli validate --no-net --explain /usr/share/metainfo/org.veldrim.Veldrim.metainfo.xml \
+    >/dev/null
+  # The screensaver where the X screensaver looks for its hacks, with its settings.
+  /usr/libexec/xscreensaver/veldrim --version >/dev/null
+  test -f /usr/share/xscreensaver/config/veldrim.xml
 fi

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/sdl/layout.h"
+#include "host/picture/layout.h"
 #include "machine/changed_areas.h"
 #include "machine/screen.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/sdl/layout.h"
+#include "host/picture/layout.h"
 #include "host/sdl/presenter.h"
 #include "machine/changed_areas.h"
 #include "machine/screen.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/picture/smooth_scale.h"
 #include "host/sdl/presenter.h"
-#include "host/sdl/smooth_scale.h"
 #include "machine/palette.h"
 
 namespace veldrim::host {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ TEST(ParseOptions, NumbersAreDecimalAndInRange) {
   EXPECT_EQ(window.options.speed->turnsPerSecond, 7);
 }
 
+const std::string kWindowIdRule =
+    "--window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to 0xffffffff";
+const std::string kNoFiles =
+    " (a screensaver draws into a window of another program's and writes no files)";
+
 // Every fault: exit 2, one line that says what is wrong in words, then the usage hint.
 TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
   const std::string turns = "--turns must be a whole number from 1 to 9223372036854775807";
@@ -126,6 +132,22 @@ TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
       {{"--stats", "--headless"}, "--stats is for the window and cannot go with --headless"},
       {{"--audio", "a.wav"},
        "--audio needs --headless (the window plays its sound on the sound device)"},
+      {{"--window-id", "0"}, kWindowIdRule},
+      {{"--window-id", "0x"}, kWindowIdRule},
+      {{"--window-id", "-5"}, kWindowIdRule},
+      {{"--window-id", "0x100000000"}, kWindowIdRule},  // past 32 bits
+      {{"--window-id", "12ab"}, kWindowIdRule},
+      {{"--window-id", " 0x1"}, kWindowIdRule},
+      {{"--root", "--window-id", "5"},
+       "--root and --window-id cannot go together (each names the window to draw into)"},
+      {{"--sound"}, "--sound needs --root or --window-id"},
+      {{"--scene-minutes", "2"}, "--scene-minutes needs --root or --window-id"},
+      {{"--root", "--scene-minutes", "0"}, "--scene-minutes must be a number from 0.01 to 1440"},
+      {{"--root", "--headless"}, "--headless cannot go with --root" + kNoFiles},
+      {{"--window-id", "7", "--screenshot", "a.png"},
+       "--screenshot cannot go with --window-id" + kNoFiles},
+      {{"--root", "--scale", "2"}, "--scale cannot go with --root" + kNoFiles},
+      {{"--root", "--config", "a.conf"}, "--config cannot go with --root" + kNoFiles},
   };
   for (const Case& c : cases) {
     const Parsed result = Parse(c.args);
@@ -134,6 +156,49 @@ TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
     EXPECT_EQ(result.err, "veldrim: " + c.message + "\n" + kUsageLine) << label;
     EXPECT_EQ(result.out, "") << label;
   }
+}
+
+TEST(ParseOptions, SaverWindowsAndScenes) {
+  struct Case {
+    std::vector<const char*> args;
+    bool root;
+    std::optional<std::uint32_t> window;
+    double sceneMinutes;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--root"}, true, {}, 3},
+           {{"--window-id", "0x2a00007", "--scene-minutes", "0.5"}, false, 0x2a00007, 0.5},
+           {{"--window-id", "0XFFFFFFFF"}, false, 0xFFFFFFFF, 3},
+           {{"--window-id", "010"}, false, 10, 3},  // decimal, never octal
+       }) {
+    const ParsedOptions parsed = Parse(c.args).parsed;
+    ASSERT_FALSE(parsed.exitCode) << c.args[0];
+    EXPECT_TRUE(parsed.options.IsSaver());
+    EXPECT_EQ(parsed.options.root, c.root);
+    EXPECT_EQ(parsed.options.windowId, c.window) << c.args[1];
+    EXPECT_EQ(parsed.options.sceneMinutes, c.sceneMinutes);
+  }
+}
+
+// The saver reads no settings file: a broken one, which a window run reports, says nothing.
+TEST(ParseOptions, SaverReadsNoSettingsFile) {
+  const std::string path = testing::TempPath("saver.conf");
+  testing::WriteFile(path, "scale = 2\n[broken]\n");
+  const Parsed window = Parse({"--config", path.c_str()});
+  EXPECT_NE(window.err, "");
+  const std::string home = testing::TempPath("saver-home");
+  std::filesystem::create_directories(home + "/veldrim");
+  std::filesystem::copy_file(path, home + "/veldrim/veldrim.conf");
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = old ? old : "";
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const Parsed saver = Parse({"--root"});
+  setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  EXPECT_FALSE(saver.parsed.exitCode);
+  EXPECT_EQ(saver.err, "");
+  EXPECT_EQ(saver.parsed.options.settingsPath, "");
+  std::filesystem::remove_all(home);
+  std::filesystem::remove(path);
 }
 
 TEST(ParseOptions, HelpWinsOverEverythingElse) {

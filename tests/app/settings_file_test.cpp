@@ -172,6 +172,9 @@ TEST_F(SettingsFile, HostileFilesAreRefusedAtOnceInOneSafeLine) {
        "'" + std::string(98, 'k') + "..." + std::string(99, 'k') + "' is no setting"},
       {"a section", [&] { WriteFile(path_, "[veldrim]\nscale = 2\n"); }, "",
        "'[veldrim]' is a section, and the file has none"},
+      // The parser's own form of a section's start, with no section around it.
+      {"a line of a section's mark alone", [&] { WriteFile(path_, "++ # a note\nscale = 2\n"); },
+       "", "'++' is no setting"},
       {"a file nobody may read",
        [&] {
          WriteFile(path_, "scale = 2\n");

@@ -1,4 +1,4 @@
-#include "host/sdl/smooth_scale.h"
+#include "host/picture/smooth_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/sdl/layout.h"
+#include "host/picture/layout.h"
 
 #include <algorithm>
 

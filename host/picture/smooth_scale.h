@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/sdl/layout.h"
+#include "host/picture/layout.h"
 
 namespace veldrim::host {
 

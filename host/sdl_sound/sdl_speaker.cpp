@@ -1,4 +1,4 @@
-#include "host/sdl/sdl_speaker.h"
+#include "host/sdl_sound/sdl_speaker.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

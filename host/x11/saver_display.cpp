@@ -1,0 +1,285 @@
+#include "host/x11/saver_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/pipe.h"
+#include "host/report.h"
+#include "host/x11/saver_picture.h"
+#include "runtime/shown_text.h"
+
+namespace veldrim::host {
+
+namespace {
+
+// The picture is sent at most this often. Displays refresh at least this fast, so no frame of
+// theirs is drawn twice for nothing.
+constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
+
+// What the X library's handlers have seen. They are the process's own, so their state is too; only
+// the display's thread (and, before it starts, Open) talks to the server.
+std::atomic<unsigned long> watchedWindow{0};
+std::atomic<bool> windowGone{false};
+std::atomic<bool> serverLost{false};
+std::array<std::atomic<bool>, 256> reported{};
+
+int OnXError(Display* display, XErrorEvent* error) {
+  // The window destroyed under us is its end. Another window gone (a child of the root that
+  // vanished while we looked) says nothing.
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    if (error->resourceid == watchedWindow.load()) windowGone.store(true);
+    return 0;
+  }
+  if (reported[error->error_code].exchange(true)) return 0;
+  std::array<char, 128> text{};
+  XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
+  ReportFailure("the X server refused a request", runtime::ShownText(text.data()) + " (request " +
+                                                      std::to_string(error->request_code) +
+                                                      "); going on");
+  return 0;
+}
+
+// The X library calls this when the connection breaks, then the exit handler, which returns
+// instead of ending the process, so that the program ends in its own way.
+int OnXIoError(Display*) {
+  if (!serverLost.exchange(true))
+    ReportFailure("the connection to the X server was lost", "ending");
+  return 0;
+}
+
+void OnXIoErrorExit(Display*, void*) {}
+
+std::string WindowName(unsigned long window) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "0x%lx", window);
+  return text.data();
+}
+
+// The window named by a __SWM_VROOT property on a child of the root (a desktop that draws its own
+// root), else the root.
+Window VirtualRoot(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  const Atom vroot = XInternAtom(display, "__SWM_VROOT", False);
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = root;
+  if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return root;
+  for (unsigned i = 0; i < count && found == root; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, children[i], vroot, 0, 1, False, XA_WINDOW, &type, &format,
+                           &items, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && items == 1 && data != nullptr) {
+      found = *reinterpret_cast<Window*>(data);
+    }
+    if (data != nullptr) XFree(data);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+struct SaverDisplay::Connection {
+  Display* display = nullptr;
+  Window window = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  int width = 0;
+  int height = 0;
+
+  ~Connection() {
+    // After the server is lost, nothing more may be asked of the library.
+    if (display != nullptr && !serverLost.load()) XCloseDisplay(display);
+  }
+};
+
+std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::string& error) {
+  auto x = std::make_unique<Connection>();
+  x->display = XOpenDisplay(nullptr);
+  if (x->display == nullptr) {
+    const char* name = std::getenv("DISPLAY");
+    error = name == nullptr || name[0] == '\0'
+                ? std::string("DISPLAY is not set, so there is no X server to draw on")
+                : "no X server answers on display '" + runtime::ShownText(name) + "'";
+    return nullptr;
+  }
+  XSetErrorHandler(&OnXError);
+  XSetIOErrorHandler(&OnXIoError);
+  XSetIOErrorExitHandler(x->display, &OnXIoErrorExit, nullptr);
+  x->window = settings.window ? *settings.window : VirtualRoot(x->display);
+  const std::string name = "window " + WindowName(x->window);
+  watchedWindow.store(x->window);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(x->display, x->window, &attributes) == 0) {
+    error = "there is no " + name;
+    return nullptr;
+  }
+  if (attributes.visual->c_class != TrueColor) {
+    constexpr std::array<const char*, 6> kClasses{"StaticGray",  "GrayScale", "StaticColor",
+                                                  "PseudoColor", "TrueColor", "DirectColor"};
+    const int visualClass = attributes.visual->c_class;
+    error = name + " has a " +
+            (visualClass >= 0 && visualClass < 6 ? kClasses[static_cast<std::size_t>(visualClass)]
+                                                 : "strange") +
+            " visual, and only a TrueColor one is drawn";
+    return nullptr;
+  }
+  // Its own changes, its exposures and its end; no input, which is the daemon's.
+  XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);
+  // The size as of the selection: any later change comes as an event.
+  if (XGetWindowAttributes(x->display, x->window, &attributes) == 0 || windowGone.load()) {
+    error = "the " + name + " went away";
+    return nullptr;
+  }
+  x->visual = attributes.visual;
+  x->depth = attributes.depth;
+  x->width = attributes.width;
+  x->height = attributes.height;
+  std::unique_ptr<SaverDisplay> display(new SaverDisplay(std::move(x), settings.scaling));
+  if (!MakePipe(display->wakeRead_, display->wakeWrite_)) {
+    error = "no pipe to be had";
+    return nullptr;
+  }
+  display->thread_ = std::thread([raw = display.get()] { raw->Serve(); });
+  return display;
+}
+
+SaverDisplay::SaverDisplay(std::unique_ptr<Connection> connection, Scaling scaling)
+    : x_(std::move(connection)),
+      window_(static_cast<std::uint32_t>(x_->window)),
+      scaling_(scaling),
+      picture_(std::make_unique<SaverPicture>(x_->display, x_->window, x_->visual, x_->depth)),
+      width_(x_->width),
+      height_(x_->height) {}
+
+SaverDisplay::~SaverDisplay() {
+  if (thread_.joinable()) {
+    stopping_.store(true, std::memory_order_release);
+    const char byte = 0;
+    while (write(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+  }
+  CloseFd(wakeRead_);
+  CloseFd(wakeWrite_);
+  // With the server lost, the picture's resources are left as they are: freeing them would ask
+  // the library to talk to it.
+  if (serverLost.load()) {
+    (void)picture_.release();
+  }
+}
+
+void SaverDisplay::Attach(HostMachine& machine) {
+  std::lock_guard lock(mutex_);
+  attached_ = &machine;
+  newScreen_ = true;
+  if (HasEnded()) machine.RequestQuit();
+}
+
+void SaverDisplay::Detach() {
+  std::lock_guard lock(mutex_);
+  attached_ = nullptr;
+}
+
+void SaverDisplay::End() {
+  ended_.store(true, std::memory_order_release);
+  std::lock_guard lock(mutex_);
+  if (attached_ != nullptr) attached_->RequestQuit();
+}
+
+void SaverDisplay::Serve() {
+  using Clock = std::chrono::steady_clock;
+  bool live = true;
+  auto nextFrame = Clock::now();
+  while (!stopping_.load(std::memory_order_acquire)) {
+    if (live && !HandleEvents()) {
+      // The window or the server is gone: the saver ends, and nothing more is drawn.
+      live = false;
+      End();
+    }
+    const auto now = Clock::now();
+    if (live && now >= nextFrame) {
+      Present();
+      nextFrame += kFramePeriod;
+      if (nextFrame < now) nextFrame = now + kFramePeriod;
+    }
+    if (live) XFlush(x_->display);
+    std::array<pollfd, 2> waits{
+        {{wakeRead_, POLLIN, 0}, {live ? ConnectionNumber(x_->display) : -1, POLLIN, 0}}};
+    const auto left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(nextFrame - Clock::now());
+    const timespec timeout{0, std::max<long>(0, static_cast<long>(left.count()))};
+    ppoll(waits.data(), waits.size(), live ? &timeout : nullptr, nullptr);
+    if ((waits[0].revents & POLLIN) != 0) {
+      char bytes[16];
+      while (read(wakeRead_, bytes, sizeof bytes) > 0) {
+      }
+    }
+  }
+}
+
+bool SaverDisplay::HandleEvents() {
+  Display* display = x_->display;
+  while (!serverLost.load() && XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    switch (event.type) {
+      case Expose:
+        whole_ = true;
+        break;
+      case ConfigureNotify:
+        if (event.xconfigure.window == x_->window) {
+          width_ = event.xconfigure.width;
+          height_ = event.xconfigure.height;
+          whole_ = true;
+        }
+        break;
+      case DestroyNotify:
+        if (event.xdestroywindow.window == x_->window) windowGone.store(true);
+        break;
+      default:
+        break;
+    }
+  }
+  return !windowGone.load() && !serverLost.load();
+}
+
+void SaverDisplay::Present() {
+  std::lock_guard lock(mutex_);
+  if (attached_ == nullptr) return;
+  machine::Screen& screen = attached_->screen();
+  const std::uint32_t version = screen.Version();
+  if (!whole_ && !newScreen_ && version == shownVersion_) return;
+  newScreen_ = false;
+  shownVersion_ = version;
+  collector_.Collect(screen, whole_);
+  const Placement placement = Place(width_, height_, scaling_, std::nullopt);
+  if (picture_->Show(collector_.areas(), collector_.shown(), placement, width_, height_, whole_)) {
+    whole_ = false;
+    return;
+  }
+  // Drawn again whole once there is memory for it.
+  whole_ = true;
+  if (!memoryReported_) {
+    memoryReported_ = true;
+    ReportFailure("no memory for the picture at the window's size",
+                  std::to_string(width_) + "x" + std::to_string(height_) + "; going on");
+  }
+}
+
+}  // namespace veldrim::host

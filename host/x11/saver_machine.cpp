@@ -1,0 +1,31 @@
+#include "host/x11/saver_machine.h"
+
+#include <utility>
+
+namespace veldrim::host {
+
+SaverMachine::SaverMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
+                           SaverDisplay& display, std::unique_ptr<machine::Speaker> speaker)
+    : HostMachine(std::move(console), std::move(settings)),
+      display_(display),
+      speaker_(std::move(speaker)) {
+  display_.Attach(*this);
+}
+
+SaverMachine::~SaverMachine() {
+  display_.Detach();
+}
+
+bool SaverMachine::WaitForKeyEvent(KeyWait) {
+  std::unique_lock lock(mutex_);
+  quit_.wait(lock, [this] { return IsQuitting(); });
+  return true;
+}
+
+void SaverMachine::WakeKeyWait() {
+  // Taking the lock orders the notification after the waiter's check, so that no wake-up is lost.
+  { std::lock_guard lock(mutex_); }
+  quit_.notify_all();
+}
+
+}  // namespace veldrim::host
