@@ -14,8 +14,9 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
   # a window manager for the tests of resizing, full screen and the icon
   openbox
-  # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
-  emscripten chromium
+  # the page: the WebAssembly toolchain, and two browser engines for its tests (driven from
+  # Node.js)
+  emscripten chromium firefox-esr
 )
 
 missing=()
