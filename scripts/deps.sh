@@ -17,6 +17,8 @@ packages=(
   # the page: the WebAssembly toolchain, and two browser engines for its tests (driven from
   # Node.js)
   emscripten chromium firefox-esr
+  # a sound server, whose null sink gives headless Firefox a sound device for the page's figures
+  pulseaudio
 )
 
 missing=()

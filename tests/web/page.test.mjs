@@ -94,7 +94,6 @@ describe('the picture on every screen', () => {
       const factor = Math.floor(Math.min((g.stage.width * ratio) / 640,
                                          (g.stage.height * ratio) / 480));
       if (factor >= 1) {
-        assert.equal(g.canvasWidth, 640 * factor);
         assert.ok(Math.abs(g.picture.width * ratio - 640 * factor) < 0.05, JSON.stringify(g));
         assert.ok(Math.abs(g.picture.height * ratio - 480 * factor) < 0.05, JSON.stringify(g));
         const left = g.picture.left * ratio;
@@ -129,15 +128,21 @@ describe('the picture on every screen', () => {
     const tab = await open(`?clock=00:00:00.00&keys=${keys}&scaling=integer`,
                            {viewport: {width: 800, height: 600}});
     await tab.waitForPhase('waiting');
-    assert.equal((await geometry(tab)).canvasWidth, 640);
+    assert.equal((await geometry(tab)).picture.width, 640);
     await tab.page.setViewportSize({width: 1600, height: 1100});
-    await tab.waitFor(() => document.getElementById('screen').width === 1280);
+    await tab.waitFor(() => document.getElementById('screen').getBoundingClientRect().width ===
+                      1280);
+    // Sharp: the whole factor held on the canvas, then smoothly up to fill.
+    await tab.click('#scaling');
+    await tab.waitFor(() => document.getElementById('screen').width === 1280 &&
+                      document.getElementById('screen').getBoundingClientRect().width > 1300);
+    await tab.click('#scaling');
     const cdp = await tab.page.context().newCDPSession(tab.page);
     await cdp.send('Emulation.setDeviceMetricsOverride',
                    {width: 800, height: 600, deviceScaleFactor: 2, mobile: false});
     await tab.waitFor(() => veldrimTest.placement().ratio === 2);
     const g = await geometry(tab);
-    assert.equal(g.canvasWidth, 1280);
+    assert.equal((await tab.evaluate(() => veldrimTest.placement())).factor, 2);
     assert.ok(Math.abs(g.picture.width * 2 - 1280) < 0.05);
     const shown = await canvasScreen(tab, reference.screen.palette);
     assert.equal(differing(shown.pixels, reference.screen.pixels), 0);

@@ -145,9 +145,10 @@ function keepMessages(page, messages, typeOf) {
 
 export const engines = ['chromium', 'firefox'];
 
-// Starts an engine headless. open(url, {viewport, ratio, touch}) gives a Tab; in Chromium each
-// tab has a browser context of its own (a profile of its own: its service worker, its cache).
-export async function launch(engine) {
+// Starts an engine headless (Firefox with the environment given). open(url, {viewport, ratio,
+// touch}) gives a Tab; in Chromium each tab has a browser context of its own (a profile of its own:
+// its service worker, its cache).
+export async function launch(engine, {env = process.env} = {}) {
   if (engine === 'chromium') {
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update',
@@ -193,7 +194,7 @@ export async function launch(engine) {
   }
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: findProgram('VELDRIM_FIREFOX', ['firefox-esr', 'firefox']),
-    headless: true,
+    headless: true, env,
   });
   return {
     engine,

@@ -37,7 +37,7 @@ const link = $('link');
 const status = $('status');
 const touchKeys = $('touchkeys');
 
-// The screen as the program last presented it, at its own size; the canvas shows it enlarged.
+// The picture at its own size, from which the canvas draws it enlarged.
 const source = document.createElement('canvas');
 source.width = kWidth;
 source.height = kHeight;
@@ -125,20 +125,25 @@ function placeScreen() {
   // The canvas is laid out at one CSS pixel per canvas pixel, and moved and scaled by a transform:
   // lengths in CSS pixels round to a 64th, which is no whole device pixel at most ratios, while a
   // transform keeps its exact fractions.
-  canvas.style.width = `${kWidth * next.factor}px`;
-  canvas.style.height = `${kHeight * next.factor}px`;
-  canvas.style.transform = `translate(${(x - left) / ratio}px, ${(y - top) / ratio}px) ` +
-      `scale(${next.width / (kWidth * next.factor) / ratio}, ` +
-      `${next.height / (kHeight * next.factor) / ratio})`;
+  // A picture at a whole factor alone is enlarged by the compositor, nearest pixel: exact, and the
+  // canvas stays small. Otherwise the canvas holds it at the whole factor, smoothed from there.
   const exact = next.width === kWidth * next.factor && next.height === kHeight * next.factor;
   canvas.classList.toggle('exact', exact);
-  const resized = !placement || placement.factor !== next.factor;
-  placement = next;
+  const held = exact ? 1 : next.factor;
+  canvas.style.width = `${kWidth * held}px`;
+  canvas.style.height = `${kHeight * held}px`;
+  canvas.style.transform = `translate(${(x - left) / ratio}px, ${(y - top) / ratio}px) ` +
+      `scale(${next.width / (kWidth * held) / ratio}, ${next.height / (kHeight * held) / ratio})`;
+  const resized = !placement || placement.held !== held;
+  placement = {...next, held, ratio};
   if (resized) {
-    canvas.width = kWidth * next.factor;
-    canvas.height = kHeight * next.factor;
+    canvas.width = kWidth * held;
+    canvas.height = kHeight * held;
     context.imageSmoothingEnabled = false;
-    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    if (pictureData()) {
+      sourceContext.putImageData(imageData, 0, 0);
+      context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    }
   }
 }
 new ResizeObserver(() => placeScreen()).observe(stage);
@@ -156,24 +161,42 @@ function onRatioChange() {
 watchRatio();
 window.addEventListener('resize', () => placeScreen());
 
+// The picture as the program last presented it, in its memory; null before the first.
+function pictureData() {
+  if (!module || !shown) return null;
+  if (!imageData || imageData.data.buffer !== module.HEAPU8.buffer) {
+    imageData = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, module._veldrim_pixels(),
+                                                    kWidth * kHeight * 4),
+                              kWidth, kHeight);
+  }
+  return imageData;
+}
+
 function present() {
   if (!module) return;
   if (!placement) placeScreen();
   const count = module._veldrim_present();
   if (count === 0) return;
-  const pixels = module._veldrim_pixels();
-  if (!imageData || imageData.data.buffer !== module.HEAPU8.buffer) {
-    imageData = new ImageData(
-        new Uint8ClampedArray(module.HEAPU8.buffer, pixels, kWidth * kHeight * 4), kWidth,
-        kHeight);
-  }
-  const areas = module._veldrim_areas() >> 2;
-  const factor = placement.factor;
-  for (let i = 0; i < count; ++i) {
-    const [x, y, width, height] = module.HEAP32.subarray(areas + 4 * i, areas + 4 * i + 4);
-    sourceContext.putImageData(imageData, 0, 0, x, y, width, height);
-    context.drawImage(source, x, y, width, height, x * factor, y * factor, width * factor,
-                      height * factor);
+  pictureData();
+  const areas = module.HEAP32.subarray(module._veldrim_areas() >> 2,
+                                       (module._veldrim_areas() >> 2) + 4 * count);
+  const factor = placement.held;
+  if (factor === 1) {
+    for (let i = 0; i < 4 * count; i += 4) {
+      context.putImageData(imageData, 0, 0, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
+    }
+  } else {
+    // All the areas into the picture first, then enlarged: a canvas drawn from is copied before
+    // it is written again, so writes between the draws would copy it whole each time.
+    for (let i = 0; i < 4 * count; i += 4) {
+      sourceContext.putImageData(imageData, 0, 0, areas[i], areas[i + 1], areas[i + 2],
+                                 areas[i + 3]);
+    }
+    for (let i = 0; i < 4 * count; i += 4) {
+      const [x, y, width, height] = areas.subarray(i, i + 4);
+      context.drawImage(source, x, y, width, height, x * factor, y * factor, width * factor,
+                        height * factor);
+    }
   }
   if (firstFrameMs === null) firstFrameMs = performance.now();
   ++framesPresented;
@@ -404,18 +427,25 @@ window.addEventListener('hashchange', () => location.reload());
 stage.addEventListener('focus', showPhase);
 stage.addEventListener('blur', showPhase);
 
+// What the controls show, written to the page only when it changes: the page looks at the phase
+// after every wait, and each write would cost a layout.
+let shownControls = '';
 let lastPhase = null;
 function showPhase() {
   const now = phase();
   const paused = module !== null && module._veldrim_paused() === 1;
-  pauseButton.disabled = !(now === 'running' || now === 'paused');
-  pauseButton.textContent = paused ? 'Resume' : 'Pause';
-  pauseButton.setAttribute('aria-pressed', String(paused));
   const focused = document.activeElement === stage;
-  stage.classList.toggle('keys', focused && takesKeys());
-  status.textContent = !takesKeys() ? '' :
-      paused ? 'Paused: any key but Shift, Ctrl, Alt, Insert or a lock key resumes' :
-      focused ? 'Keys go to the program · Tab leaves' : 'Click the picture to type to it';
+  const controls = `${now} ${paused} ${focused} ${takesKeys()}`;
+  if (controls !== shownControls) {
+    shownControls = controls;
+    pauseButton.disabled = !(now === 'running' || now === 'paused');
+    pauseButton.textContent = paused ? 'Resume' : 'Pause';
+    pauseButton.setAttribute('aria-pressed', String(paused));
+    stage.classList.toggle('keys', focused && takesKeys());
+    status.textContent = !takesKeys() ? '' :
+        paused ? 'Paused: any key but Shift, Ctrl, Alt, Insert or a lock key resumes' :
+        focused ? 'Keys go to the program · Tab leaves' : 'Click the picture to type to it';
+  }
   speaker.setIdle(!running());
   if (now !== lastPhase) {
     lastPhase = now;
@@ -500,7 +530,7 @@ window.veldrimTest = {
   framesPresented: () => framesPresented,
   framesRun: () => framesRun,
   speakerWaitMs: () => speakerWaitMs,
-  placement: () => placement && {...placement, ratio: devicePixelRatio(), shown},
+  placement: () => placement && {...placement, shown},
   link: () => {
     updateLink();
     return link.href;

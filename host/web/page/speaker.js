@@ -15,6 +15,8 @@ const kMostBehindFrames = 4 * kLeadFrames;
 // played.
 const kDrainMs = 20;
 const kPlayOutMs = 150;
+// The audio clock runs on between its steps by at most this long.
+const kMostAheadMs = 50;
 
 export class Speaker {
   constructor() {
@@ -132,10 +134,25 @@ export class Speaker {
     this.drainTimer = setTimeout(step, 0);
   }
 
+  // The audio clock in seconds. It moves in steps of a sound device's buffer (10 ms and more), and
+  // the tone queue holds only a few clicks, so between the steps it runs on with the page's clock;
+  // a queue that waits then moves on as smoothly as without sound.
+  audioTime() {
+    const reported = this.context.currentTime;
+    const nowMs = performance.now();
+    if (reported !== this.reportedTime) {
+      this.reportedTime = reported;
+      this.reportedAtMs = nowMs;
+    }
+    const time = reported + Math.min(nowMs - this.reportedAtMs, kMostAheadMs) / 1000;
+    this.lastAudioTime = Math.max(this.lastAudioTime ?? 0, time);
+    return this.lastAudioTime;
+  }
+
   // Starts the clock afresh from the samples rendered so far.
   rebase() {
     this.baseFrames = this.module ? this.module._veldrim_rendered_frames() : 0;
-    this.baseTime = this.playing ? this.context.currentTime : performance.now() / 1000;
+    this.baseTime = this.playing ? this.audioTime() : performance.now() / 1000;
   }
 
   // Renders the speaker up to where the clock is, so that the tone queue plays on in real time.
@@ -143,7 +160,7 @@ export class Speaker {
     const module = this.module;
     if (!module) return;
     const playing = this.playing;
-    const now = playing ? this.context.currentTime : performance.now() / 1000;
+    const now = playing ? this.audioTime() : performance.now() / 1000;
     const target = this.baseFrames + (now - this.baseTime) * kSampleRate +
         (playing ? kLeadFrames : 0);
     let rendered = module._veldrim_rendered_frames();
