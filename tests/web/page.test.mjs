@@ -4,6 +4,10 @@
 // offline after one visit and installable, and driven from an embedding page.
 
 import assert from 'node:assert/strict';
+import {createHash} from 'node:crypto';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {canvasScreen, cells, differing, headlessRun, launch, readPng, serve, site} from
@@ -400,6 +404,69 @@ test('after one visit the page runs offline, and Chromium finds it installable',
   assert.equal(await tab.state(), headlessRun(['--clock', '00:00:00.00', '--keys', '500:space'])
       .state);
   await tab.close();
+});
+
+test('while the program arrives the page shows how much has come', async () => {
+  const tab = await open('?clock=00:00:00.00');
+  await tab.waitForTurns(10);
+  const cdp = await tab.page.context().newCDPSession(tab.page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setBypassServiceWorker', {bypass: true});
+  await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 20, downloadThroughput: 100 * 1024, uploadThroughput: -1,
+  });
+  const reload = tab.page.reload();
+  await tab.page.waitForFunction(
+      () => /^Loading… ([1-9]|[1-9]\d) %$/.test(document.getElementById('note')?.textContent) &&
+          !document.getElementById('progress').hidden,
+      undefined, {timeout: 20000, polling: 20});
+  await reload;
+  await cdp.send('Network.emulateNetworkConditions',
+                 {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+  await tab.waitForTurns(10);
+  await tab.close();
+});
+
+test('a new build replaces the old files whole, once the page is told to take it', async () => {
+  // A copy of the site, then a new build of it: one file changed, and its hash in the worker.
+  const folder = mkdtempSync(join(tmpdir(), 'veldrim-site-'));
+  cpSync(site(), folder, {recursive: true});
+  const own = await serve(folder);
+  try {
+    const tab = await browser.open(`${own.url}?clock=00:00:00.00`);
+    tabs.push(tab);
+    await tab.waitForTurns(10);
+    // The page's own look for a new build is over before there is one.
+    await tab.evaluate(async () => {
+      await (await navigator.serviceWorker.ready).update();
+    });
+    const css = join(folder, 'page.css');
+    writeFileSync(css, `${readFileSync(css, 'utf8')}\n/* a new build */\n`);
+    const hash = createHash('sha256').update(readFileSync(css)).digest('hex').slice(0, 16);
+    const worker = join(folder, 'sw.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8')
+                              .replace(/"page\.css": "[0-9a-f]+"/, `"page.css": "${hash}"`));
+    // Until the page takes the new build, it keeps the old one whole.
+    await tab.page.reload();
+    await tab.waitFor(() => !document.getElementById('update').hidden);
+    const oldCss = await tab.evaluate(() => fetch('page.css').then((response) => response.text()));
+    assert.ok(!oldCss.includes('a new build'));
+    await tab.evaluate(() => {
+      window.oldBuild = true;
+    });
+    await tab.click('#update');
+    // The page starts again on the new build.
+    await tab.waitFor(() => !window.oldBuild && window.veldrimTest?.turns() > 10);
+    const newCss = await tab.evaluate(() => fetch('page.css').then((response) => response.text()));
+    assert.ok(newCss.includes('a new build'));
+    const caches = await tab.evaluate(() => window.caches.keys());
+    assert.equal(caches.length, 1, JSON.stringify(caches));
+    await tab.close();
+  } finally {
+    own.close();
+    rmSync(folder, {recursive: true, force: true});
+  }
 });
 
 test('an embedding page starts a run and reads its state through messages', async () => {

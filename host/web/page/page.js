@@ -601,10 +601,13 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
       update.hidden = false;
       update.onclick = () => registration.waiting.postMessage({veldrim: 'activate'});
     };
+    // A new build may be on its way already, as the browser looks for one now and then; the page
+    // asks for a look too, each time it loads.
+    const watch = () => registration.installing?.addEventListener('statechange', offer);
     offer();
-    registration.addEventListener('updatefound', () => {
-      registration.installing?.addEventListener('statechange', offer);
-    });
+    watch();
+    registration.addEventListener('updatefound', watch);
+    if (navigator.onLine) registration.update().catch(() => {});
     navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
   }, () => {});
 }
