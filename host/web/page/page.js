@@ -5,7 +5,11 @@
 // page runs: no animation frame, no timer, no audio.
 
 import {describeProblem, linkTo, readParameters, readScaling, runArguments} from './address.js';
+import {answerEmbedder, tellEmbedder} from './embedding.js';
+import {Fullscreen} from './fullscreen.js';
 import {kKeystrokes, keptKey, modifierBits} from './keys.js';
+import {fetchWithProgress} from './loader.js';
+import {keepOffline} from './offline.js';
 import {kHeight, kWidth, place} from './placement.js';
 import {Speaker} from './speaker.js';
 
@@ -19,7 +23,6 @@ const kKeyTextBytes = 64;
 const kPhases = ['starting', 'running', 'waiting', 'paused', 'ended'];
 
 const parameters = readParameters(location.search, location.hash);
-const embedded = window.parent !== window;
 
 const $ = (id) => document.getElementById(id);
 const player = $('player');
@@ -260,13 +263,13 @@ function onKey(event, pressed) {
   if (kept === 'focus' || kept === 'browser') return;
   if (kept === 'fullscreen') {
     event.preventDefault();
-    if (pressed && !event.repeat) toggleFullscreen();
+    if (pressed && !event.repeat) fullscreen.toggle();
     return;
   }
   // In full screen, Esc leaves it, as the browser has it.
-  if (event.code === 'Escape' && inFullscreen()) {
+  if (event.code === 'Escape' && fullscreen.active) {
     event.preventDefault();
-    if (pressed) leaveFullscreen();
+    if (pressed) fullscreen.leave();
     return;
   }
   if (!takesKeys()) return;
@@ -295,10 +298,10 @@ window.addEventListener('keydown', (event) => {
   if (event.target === stage) return;
   if (keptKey(event) === 'fullscreen') {
     event.preventDefault();
-    if (!event.repeat) toggleFullscreen();
-  } else if (event.code === 'Escape' && inFullscreen()) {
+    if (!event.repeat) fullscreen.toggle();
+  } else if (event.code === 'Escape' && fullscreen.active) {
     event.preventDefault();
-    leaveFullscreen();
+    fullscreen.leave();
   }
 });
 
@@ -314,7 +317,7 @@ stage.addEventListener('pointerdown', (event) => {
   }
 });
 stage.addEventListener('dblclick', () => {
-  if (!lastPointerWasTouch) toggleFullscreen();
+  if (!lastPointerWasTouch) fullscreen.toggle();
 });
 // Any gesture elsewhere lets the sound start too, but the sound switch speaks for itself.
 window.addEventListener('pointerdown', (event) => {
@@ -344,39 +347,16 @@ for (const button of touchKeys.querySelectorAll('[data-keystroke]')) {
 
 // --- Full screen ---
 
-const canFullscreen = document.fullscreenEnabled && player.requestFullscreen;
-function inFullscreen() {
-  return document.fullscreenElement === player || player.classList.contains('filled');
-}
-function toggleFullscreen() {
-  if (inFullscreen()) {
-    leaveFullscreen();
-  } else if (canFullscreen) {
-    player.requestFullscreen({navigationUI: 'hide'}).catch(() => fillViewport(true));
-  } else {
-    // Where the page cannot have the screen (a phone's browser), it fills the browser's window.
-    fillViewport(true);
-  }
-}
-function leaveFullscreen() {
-  if (document.fullscreenElement) document.exitFullscreen();
-  fillViewport(false);
-}
-function fillViewport(on) {
-  player.classList.toggle('filled', on);
-  showFullscreen();
-}
-function showFullscreen() {
-  const on = inFullscreen();
+const fullscreen = new Fullscreen(player, () => {
+  const on = fullscreen.active;
   for (const button of document.querySelectorAll('.fullscreen')) {
     button.setAttribute('aria-pressed', String(on));
     if (button.id === 'fullscreen') button.textContent = on ? 'Leave full screen' : 'Full screen';
   }
   if (on) stage.focus({preventScroll: true});
-}
-document.addEventListener('fullscreenchange', showFullscreen);
+});
 for (const button of document.querySelectorAll('.fullscreen')) {
-  button.addEventListener('click', toggleFullscreen);
+  button.addEventListener('click', () => fullscreen.toggle());
 }
 
 // --- The controls ---
@@ -538,8 +518,26 @@ window.veldrimTest = {
   sound: () => speaker.report(),
 };
 
-function stateForEmbedder() {
-  return {
+answerEmbedder({
+  start(run) {
+    // The run's parameters go in the fragment; the page starts afresh with them.
+    const target = new URL(`${location.pathname}#${new URLSearchParams(run)}`, location.href);
+    if (target.href === location.href) {
+      location.reload();
+    } else {
+      location.replace(target.href);
+    }
+  },
+  pause() {
+    if (module && !module._veldrim_paused() && phase() === 'running') strike('pause');
+  },
+  resume() {
+    if (module && module._veldrim_paused()) strike('space');
+  },
+  sound(on) {
+    speaker.setWanted(on);
+  },
+  state: () => ({
     veldrim: 'state',
     phase: phase(),
     turns: window.veldrimTest.turns(),
@@ -548,106 +546,27 @@ function stateForEmbedder() {
     clock: clockUsed,
     link: window.veldrimTest.link(),
     state: window.veldrimState(),
-  };
-}
-function tellEmbedder(message) {
-  if (embedded) window.parent.postMessage(message, '*');
-}
-// An embedding page drives the page with messages, as a user would with the controls.
-window.addEventListener('message', (event) => {
-  if (!embedded || event.source !== window.parent || !event.data || !event.data.veldrim) return;
-  const request = event.data;
-  const reply = (message) => event.source.postMessage(message, event.origin === 'null' ? '*' :
-                                                                event.origin);
-  switch (request.veldrim) {
-    case 'start': {
-      const run = {};
-      for (const name of ['clock', 'keys', 'speed']) {
-        if (typeof request[name] === 'string') run[name] = request[name];
-      }
-      // The run's parameters go in the fragment; the page starts afresh with them.
-      const target = new URL(`${location.pathname}#${new URLSearchParams(run)}`, location.href);
-      if (target.href === location.href) {
-        location.reload();
-      } else {
-        location.replace(target.href);
-      }
-      return;
-    }
-    case 'pause':
-      if (module && !module._veldrim_paused() && phase() === 'running') strike('pause');
-      break;
-    case 'resume':
-      if (module && module._veldrim_paused()) strike('space');
-      break;
-    case 'sound':
-      speaker.setWanted(Boolean(request.on));
-      break;
-    case 'state':
-      break;
-    default:
-      return;
-  }
-  reply(stateForEmbedder());
+  }),
 });
 
-// --- Installed and offline ---
-
-if ('serviceWorker' in navigator && window.isSecureContext) {
-  navigator.serviceWorker.register('sw.js').then((registration) => {
-    const offer = () => {
-      if (!registration.waiting || !navigator.serviceWorker.controller) return;
-      const update = $('update');
-      update.hidden = false;
-      update.onclick = () => registration.waiting.postMessage({veldrim: 'activate'});
-    };
-    // A new build may be on its way already, as the browser looks for one now and then; the page
-    // asks for a look too, each time it loads.
-    const watch = () => registration.installing?.addEventListener('statechange', offer);
-    offer();
-    watch();
-    registration.addEventListener('updatefound', watch);
-    if (navigator.onLine) registration.update().catch(() => {});
-    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
-  }, () => {});
-}
+keepOffline($('update'));
 
 // --- The run ---
 
-// Fetches the program with a figure of how much has come.
-async function fetchProgram() {
-  const response = await fetch('veldrim.wasm');
-  if (!response.ok) throw new Error(`veldrim.wasm: ${response.status} ${response.statusText}`);
-  const total = Number(response.headers.get('Content-Length')) || 0;
-  if (!response.body || !total) return response.arrayBuffer();
-  const reader = response.body.getReader();
-  const bytes = new Uint8Array(total);
-  let got = 0;
-  progress.hidden = false;
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    if (got + value.length > total) throw new Error('veldrim.wasm is longer than it said');
-    bytes.set(value, got);
-    got += value.length;
-    progress.value = got / total;
-    note.textContent = `Loading… ${Math.floor((100 * got) / total)} %`;
-  }
-  progress.hidden = true;
-  return bytes.subarray(0, got);
-}
-
 function startProgram() {
   if (readScaling(parameters) === null) {
-    showAddressProblem(describeProblem('scaling', 0,
-                                       'scaling must be integer or sharp'));
+    showAddressProblem(describeProblem('scaling', 0, 'scaling must be integer or sharp'));
     return;
   }
   if (typeof WebAssembly !== 'object') {
     showMessage('This browser cannot run WebAssembly, which the page runs the program as.');
     return;
   }
-  const program = fetchProgram();
+  const program = fetchWithProgress('veldrim.wasm', (fraction) => {
+    progress.hidden = fraction >= 1;
+    progress.value = fraction;
+    note.textContent = `Loading… ${Math.floor(100 * fraction)} %`;
+  });
   const moduleArguments = {
     arguments: runArguments(parameters),
     veldrimPage: page,
