@@ -188,7 +188,8 @@ test('where the page cannot have the screen, full screen fills the window', asyn
     init: () => Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: () => false}),
   });
   await tab.waitForTurns(50);
-  await tab.page.tap('#touchkeys .fullscreen');
+  assert.equal(await tab.page.isVisible('#touchkeys .fullscreen'), false);
+  await tab.page.tap('#fullscreen');
   const g = await geometry(tab);
   assert.equal(await tab.evaluate(() => document.getElementById('player').className), 'filled');
   // The picture as large as the phone's width.

@@ -54,7 +54,7 @@ test('a refusal quotes short, shows hidden characters, and says where', () => {
   const refusal = `keys: key item '${'x'.repeat(100000)}' is not TURN:KEY`;
   const text = describeProblem('keys', 4, refusal);
   assert.ok(text.length < 200, text);
-  assert.equal(text, `the value of keys, at character 5: keys: key item '${'x'.repeat(39)}…' ` +
+  assert.equal(text, `the value of keys, at character 5: key item '${'x'.repeat(39)}…' ` +
                'is not TURN:KEY');
   assert.equal(escapeText('a\nb\u202Ec'), 'a\\u{a}b\\u{202e}c');
   assert.match(describeProblem('clock', 0, 'clock must be a time of day'),

@@ -60,7 +60,9 @@ export function shorten(text, most) {
 // The page's line for a parameter that means nothing: which, where in its value the fault begins
 // (counted from 1), and the program's refusal, each value it quotes cut short.
 export function describeProblem(parameter, at, refusal) {
-  const quotesCut = escapeText(refusal).replace(/'([^']*)'/g,
+  // The refusal names the parameter as the command line names an option; the line names it first.
+  const own = refusal.startsWith(`${parameter}: `) ? refusal.slice(parameter.length + 2) : refusal;
+  const quotesCut = escapeText(own).replace(/'([^']*)'/g,
                                                 (_, quoted) => `'${shorten(quoted, kQuoteLength)}'`);
   const where = parameter === 'keys' ? `, at character ${at + 1}` : '';
   return shorten(`the value of ${escapeText(shorten(parameter, kQuoteLength))}${where}: ${quotesCut}`,
