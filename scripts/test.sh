@@ -33,9 +33,14 @@ echo "== names (clang-tidy's naming check, .clang-tidy)"
 # Over the sources that build/test compiles (the page's, host/web/ and its entry point, with the page
 # below); the forced header stands in for what clang-tidy-14 cannot parse. Only the naming check
 # runs, so this stays quick.
-git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^host/web/' -e '^app/page_main.cpp$' |
+git ls-files '*.cpp' |
+  grep -v -e '^tests/fuzz/' -e '^host/web/' -e '^app/page_main.cpp$' -e '^app/no_window_run.cpp$' |
   xargs -P "$jobs" -n 4 clang-tidy-14 -p build/test --quiet \
     --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
+# The program's run without a window is built only without SDL, as build/soft is; build/test has no
+# command for it, and a guessed one lacks its include folders.
+clang-tidy-14 -p build/soft --quiet --extra-arg=-include"$PWD/scripts/tidy_source_location.h" \
+  app/no_window_run.cpp 2>/dev/null
 echo "== the page in a browser"
 # Built for WebAssembly and served on 127.0.0.1; Debian's Chromium and Firefox run it, and the
 # desktop program's headless runs are what it must show.

@@ -78,8 +78,9 @@ const yieldChannel = new MessageChannel();
 yieldChannel.port1.onmessage = () => {
   if (waitKind === kYield) resume();
 };
-// A wait for a short time: yields until the time has come, since a timer's delay is at least some
-// milliseconds once timers chain.
+// A wait for a short time (the speaker's queue has room within a few milliseconds): a timer's
+// delay is at least 4 ms once timers chain, so the last of the wait yields until the time has come.
+const kShortestTimerMs = 4;
 const timerChannel = new MessageChannel();
 let timerDeadline = 0;
 let timerSince = 0;
@@ -89,13 +90,10 @@ timerChannel.port1.onmessage = () => {
     timerChannel.port2.postMessage(0);
     return;
   }
-  endTimerWait();
-};
-function endTimerWait() {
   speakerWaitMs += performance.now() - timerSince;
   speaker.pump();
   resume();
-}
+};
 
 function resume() {
   const resumeProgram = wake;
@@ -111,8 +109,8 @@ function devicePixelRatio() {
   return window.devicePixelRatio || 1;
 }
 
-// Sizes the canvas in device pixels (the picture at a whole factor) and places it on whole device
-// pixels of the free area, at the size the scaling gives.
+// Places the picture on whole device pixels of the free area, at the size the scaling gives, and
+// sizes the canvas that holds it.
 function placeScreen() {
   const ratio = devicePixelRatio();
   const area = stage.getBoundingClientRect();
@@ -125,14 +123,14 @@ function placeScreen() {
                      Math.floor(top + area.height * ratio + 1e-3) - y0, scaling);
   const x = x0 + next.x;
   const y = y0 + next.y;
-  // The canvas is laid out at one CSS pixel per canvas pixel, and moved and scaled by a transform:
-  // lengths in CSS pixels round to a 64th, which is no whole device pixel at most ratios, while a
-  // transform keeps its exact fractions.
   // A picture at a whole factor alone is enlarged by the compositor, nearest pixel: exact, and the
   // canvas stays small. Otherwise the canvas holds it at the whole factor, smoothed from there.
   const exact = next.width === kWidth * next.factor && next.height === kHeight * next.factor;
   canvas.classList.toggle('exact', exact);
   const held = exact ? 1 : next.factor;
+  // The canvas is laid out at one CSS pixel per canvas pixel, and moved and scaled by a transform:
+  // lengths in CSS pixels round to a 64th, which is no whole device pixel at most ratios, while a
+  // transform keeps its exact fractions.
   canvas.style.width = `${kWidth * held}px`;
   canvas.style.height = `${kHeight * held}px`;
   canvas.style.transform = `translate(${(x - left) / ratio}px, ${(y - top) / ratio}px) ` +
@@ -452,7 +450,11 @@ const page = {
     } else if (kind === kTimer) {
       timerSince = performance.now();
       timerDeadline = timerSince + ms;
-      timerChannel.port2.postMessage(0);
+      if (ms > kShortestTimerMs) {
+        setTimeout(() => timerChannel.port2.postMessage(0), ms - kShortestTimerMs);
+      } else {
+        timerChannel.port2.postMessage(0);
+      }
     }
     // The frames go on while the program runs; a wait for a key gets one more, to show it.
     requestFrame();
