@@ -389,8 +389,8 @@ describe('the address', () => {
 });
 
 test('after one visit the page runs offline, and Chromium finds it installable', async () => {
-  const tab = await open('?clock=00:00:00.00', {persistent: true});
-  await tab.waitForTurns(10);
+  const tab = await open('?clock=00:00:00.00&keys=500:space', {persistent: true});
+  await tab.waitForPhase('waiting');
   await tab.evaluate(async () => {
     await navigator.serviceWorker.ready;
   });
@@ -400,7 +400,11 @@ test('after one visit the page runs offline, and Chromium finds it installable',
   const manifest = await cdp.send('Page.getAppManifest');
   assert.deepEqual(manifest.errors, []);
   await tab.page.context().setOffline(true);
-  await tab.page.goto(`${server.url}?clock=00:00:00.00&keys=500:space`);
+  await tab.evaluate(() => {
+    window.beforeReload = true;
+  });
+  await tab.page.reload();
+  await tab.waitFor(() => !window.beforeReload);
   await tab.waitForPhase('waiting');
   assert.equal(await tab.state(), headlessRun(['--clock', '00:00:00.00', '--keys', '500:space'])
       .state);
