@@ -5,8 +5,8 @@
 // Run by bench/web_bench.sh, which builds the page and sets VELDRIM_SITE and VELDRIM_BINARY.
 //
 // Chromium's figure is its own task metrics (the DevTools protocol's Performance.getMetrics,
-// TaskDuration: the time the page's main thread was busy); Firefox's is the processor time of its
-// content processes, from /proc.
+// TaskDuration: the time the page's main thread was busy); Firefox's is the processor time of the
+// page's content process, every thread of it, from /proc.
 
 import {execFileSync, spawn} from 'node:child_process';
 import {existsSync, mkdtempSync, readdirSync, readFileSync, rmSync} from 'node:fs';
@@ -19,7 +19,7 @@ import {binary, engines, launch, serve, site} from './support.mjs';
 const kMeasureMs = Number(process.env.VELDRIM_BENCH_MS || 5000);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The processor time, in seconds, of the Firefox content processes under `root`.
+// The processor time, in seconds, of each Firefox content process under `root`.
 function firefoxContentSeconds(root) {
   const parents = new Map();
   const commands = new Map();
@@ -40,15 +40,32 @@ function firefoxContentSeconds(root) {
     for (let at = pid; at > 1; at = parents.get(at) ?? 0) if (at === root) return true;
     return false;
   };
-  let seconds = 0;
+  const seconds = new Map();
   for (const [pid, command] of commands) {
-    if (under(pid) && command.includes('-isForBrowser')) seconds += times.get(pid);
+    if (under(pid) && command.includes('-isForBrowser')) seconds.set(pid, times.get(pid));
   }
   return seconds;
 }
 
-// A meter of the page's processor time, in seconds.
-async function meter(browser, tab) {
+// Firefox runs pages in several content processes, and starts spare ones as tabs come and go. The
+// page's own is the one that worked most since `before`, a snapshot taken as the page opened.
+function firefoxPageProcess(tab, before) {
+  const now = firefoxContentSeconds(tab.page.browser().process().pid);
+  let page = null;
+  let most = -1;
+  for (const [pid, seconds] of now) {
+    const worked = seconds - (before.get(pid) ?? 0);
+    if (worked > most) {
+      most = worked;
+      page = pid;
+    }
+  }
+  return page;
+}
+
+// A meter of the page's processor time, in seconds. In Firefox, `before` is the snapshot taken as
+// the page opened, which finds the page's own process.
+async function meter(browser, tab, before) {
   if (browser.engine === 'chromium') {
     const cdp = await tab.page.context().newCDPSession(tab.page);
     await cdp.send('Performance.enable');
@@ -58,12 +75,13 @@ async function meter(browser, tab) {
     };
   }
   const root = tab.page.browser().process().pid;
-  return async () => firefoxContentSeconds(root);
+  const page = firefoxPageProcess(tab, before);
+  return async () => firefoxContentSeconds(root).get(page) ?? 0;
 }
 
 // The share of one processor the page takes over a stretch.
-async function share(browser, tab) {
-  const seconds = await meter(browser, tab);
+async function share(browser, tab, before) {
+  const seconds = await meter(browser, tab, before);
   const from = await seconds();
   const start = performance.now();
   await sleep(kMeasureMs);
@@ -101,7 +119,13 @@ async function soundServer() {
 async function benchEngine(engine, server) {
   const sound = engine === 'firefox' ? await soundServer() : null;
   const browser = await launch(engine, {env: sound?.env});
-  const open = (query) => browser.open(server.url + query, {viewport: {width: 1280, height: 1024}});
+  // Each tab with a snapshot of the content processes as it opened (for Firefox).
+  const open = async (query) => {
+    const before = engine === 'firefox' ? firefoxContentSeconds(browser.pid) : null;
+    const tab = await browser.open(server.url + query, {viewport: {width: 1280, height: 1024}});
+    tab.before = before;
+    return tab;
+  };
   console.log(`== ${engine}`);
   try {
     // Load to first frame, over a few fresh loads.
@@ -122,7 +146,7 @@ async function benchEngine(engine, server) {
       if (sound) await startSound(tab);
       await tab.waitForTurns(2000);
       console.log(`nominal speed (2000 turns/s), sound ${sound ? 'on' : 'off'}: ` +
-                  `${percent(await share(browser, tab))} of a core`);
+                  `${percent(await share(browser, tab, tab.before))} of a core`);
       await tab.close();
     }
 
@@ -138,7 +162,7 @@ async function benchEngine(engine, server) {
       if (!query.includes('25:')) await startSound(tab);
       await tab.waitForPhase(phase);
       await sleep(500);
-      console.log(`idle, ${what}: ${percent(await share(browser, tab))} of a core`);
+      console.log(`idle, ${what}: ${percent(await share(browser, tab, tab.before))} of a core`);
       await tab.close();
     }
 

@@ -198,6 +198,7 @@ export async function launch(engine, {env = process.env} = {}) {
   });
   return {
     engine,
+    pid: browser.process().pid,
     async open(url, {viewport = {width: 1280, height: 1024}, ratio = 1} = {}) {
       const page = await browser.newPage();
       const messages = [];

@@ -97,9 +97,15 @@ export class Speaker {
       };
       node.connect(context.destination);
       this.node = node;
-      // Samples are rendered on the audio clock while it runs, on the page's otherwise.
+      // Samples are rendered on the audio clock while it runs, on the page's otherwise. A device
+      // may take a while to start: audio that starts while the program is idle, its queue played
+      // out, or switched off meanwhile, stops again.
       context.onstatechange = () => {
         this.rebase();
+        if (context.state === 'running' &&
+            (!this.wanted || (this.idle && this.drainTimer === null))) {
+          context.suspend();
+        }
         this.onChange();
       };
       if (!this.wanted || (this.idle && this.drainTimer === null)) {
