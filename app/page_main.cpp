@@ -16,18 +16,28 @@ namespace {
 
 using namespace veldrim;
 
+// A value of the page's address that means nothing: which parameter, where in its value the fault
+// begins, and the refusal.
+struct Problem {
+  std::string parameter;
+  std::size_t at = 0;
+  std::string refusal;
+};
+
 // Reads the page's options from arguments in pairs, NAME VALUE, as the page passes its address's
 // parameters. They are read as the command line reads --clock, --keys and --speed. The speed is the
-// nominal one unless told. Gives false, with the refusal, for a value that means nothing.
+// nominal one unless told. Gives false, with the problem, for a value that means nothing.
 bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSettings& settings,
-                     std::string& refusal) {
+                     Problem& problem) {
   std::optional<host::Pace> speed;
   for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
     const std::string& name = arguments[i];
     const std::string& value = arguments[i + 1];
-    if ((name == "clock" && !app::ReadClock(name, value, settings.clock, refusal)) ||
-        (name == "keys" && !app::ReadKeys(name, value, settings.keys, refusal)) ||
-        (name == "speed" && !app::ReadSpeed(name, value, speed, refusal))) {
+    problem.parameter = name;
+    if ((name == "clock" && !app::ReadClock(name, value, settings.clock, problem.refusal)) ||
+        (name == "keys" &&
+         !app::ReadKeys(name, value, settings.keys, problem.refusal, &problem.at)) ||
+        (name == "speed" && !app::ReadSpeed(name, value, speed, problem.refusal))) {
       return false;
     }
   }
@@ -50,9 +60,9 @@ std::string stateText;
 
 int main(int argc, char** argv) {
   host::RunSettings settings;
-  std::string refusal;
-  if (!ReadPageOptions(std::vector<std::string>(argv + 1, argv + argc), settings, refusal)) {
-    host::browser::ShowProblem(refusal);
+  Problem problem;
+  if (!ReadPageOptions(std::vector<std::string>(argv + 1, argv + argc), settings, problem)) {
+    host::browser::ShowProblem(problem.parameter, problem.at, problem.refusal);
     return 2;
   }
   run = new Run(std::move(settings));

@@ -14,7 +14,9 @@ using runtime::AddInt16;
 Program::Program(machine::Machine& machine, machine::Printer* printer)
     : machine_(machine),
       printer_(printer),
-      check_(machine.keyboard().requests, &Program::TakeRequests, this) {}
+      check_(machine.keyboard().requests, &Program::TakeRequests, this) {
+  machine_.SetScreenCatchUp({&Program::CatchUpFor, this});
+}
 
 int Program::Run() {
   try {
@@ -116,6 +118,10 @@ void Program::EndProgram(bool prompt) {
   }
   if (displayTouched_) machine_.RestoreStartScreen();
   machine_.ReleaseKeyboard();
+}
+
+void Program::CatchUpFor(void* program) {
+  static_cast<Program*>(program)->CatchUpScreen();
 }
 
 void Program::TakeRequests(void* program) {

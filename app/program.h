@@ -65,8 +65,10 @@ class Program {
 
   void CheckUserBreak();
   static void TakeRequests(void* program);
-  // Draws on the screen the faces still owed, before anything looks at it.
+  // Draws on the screen the faces still owed, before anything looks at it: at the program's own
+  // stops, and for a looker of the machine's (CatchUpFor).
   void CatchUpScreen() { deferred_.CatchUp(machine_.screen(), prev_.faces); }
+  static void CatchUpFor(void* program);
 
   void SetTextColour(int colour);
   void PrintLine(std::string_view text);

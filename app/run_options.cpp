@@ -14,9 +14,9 @@ bool ReadClock(std::string_view name, std::string_view text,
 }
 
 bool ReadKeys(std::string_view name, std::string_view text, host::KeyScript& keys,
-              std::string& refusal) {
+              std::string& refusal, std::size_t* at) {
   std::string error;
-  if (host::ParseKeyScript(text, keys, error)) return true;
+  if (host::ParseKeyScript(text, keys, error, at)) return true;
   refusal = std::string(name) + ": " + error;
   return false;
 }

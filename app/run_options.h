@@ -20,9 +20,10 @@ namespace veldrim::app {
 // Reads a time of day, HH:MM:SS.hh.
 bool ReadClock(std::string_view name, std::string_view text,
                std::optional<machine::TimeOfDay>& clock, std::string& refusal);
-// Reads a key script: TURN:KEY items separated by commas.
+// Reads a key script: TURN:KEY items separated by commas. On a refusal, `at`, when given, is set to
+// where the faulty item begins, counted from 0.
 bool ReadKeys(std::string_view name, std::string_view text, host::KeyScript& keys,
-              std::string& refusal);
+              std::string& refusal, std::size_t* at = nullptr);
 // Reads a speed in turns a second, or "max".
 bool ReadSpeed(std::string_view name, std::string_view text, std::optional<host::Pace>& speed,
                std::string& refusal);

@@ -140,6 +140,14 @@ void BM_CatchUp(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_CatchUp)->Arg(1)->Arg(9)->Arg(100)->ArgName("owed")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CatchUp)
+    ->Arg(1)
+    ->Arg(9)
+    ->Arg(33)
+    ->Arg(100)
+    ->Arg(255)
+    ->Arg(256)
+    ->ArgName("owed")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -58,6 +58,8 @@ class HostMachine : public machine::Machine {
   // Ends a WaitForKeyEvent in progress. It is called on any thread after a request was set, and
   // IsQuitting tells whether the request was to end the run.
   virtual void WakeKeyWait() {}
+  // The run's scripted keys and how many of them have reached the keyboard handler.
+  const KeyScriptFeeder& scriptKeys() const { return keys_; }
 
  private:
   std::optional<machine::TimeOfDay> clock_;

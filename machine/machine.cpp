@@ -41,7 +41,7 @@ void Machine::RunTurnWork() {
 
 bool Machine::ScreenIsWatched() const {
   // The screen tracks changes only when the machine has a presenter.
-  if (screen_.TracksChanges()) return true;
+  if (screen_.TracksChanges() && !presentsCaughtUp_) return true;
   for (const TurnObserver* observer : observers_) {
     if (observer && observer->WatchesScreen()) return true;
   }

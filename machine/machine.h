@@ -11,6 +11,7 @@
 #include "machine/console.h"
 #include "machine/keyboard.h"
 #include "machine/screen.h"
+#include "machine/screen_catch_up.h"
 #include "machine/speaker.h"
 #include "machine/text_screen.h"
 #include "machine/time_of_day.h"
@@ -68,10 +69,18 @@ class Machine {
   // Adds a watcher of the run, before the run starts. Returns false when there is no room for
   // another.
   bool AddObserver(TurnObserver* observer);
-  // Whether anything may read the screen while the program runs, such as a presenter or a watcher
-  // that copies it. When nothing does, the screen needs to be right only where the program stops
-  // to look: at a request, an error, its closing text and its end.
+  // Whether anything may read the screen while the program runs without first asking for it to be
+  // caught up, such as a presenter on a thread of its own or a watcher that copies every turn. When
+  // nothing does, the screen needs to be right only where the program stops to look (a request, an
+  // error, its closing text, its end) and where a looker calls CatchUpScreen.
   bool ScreenIsWatched() const;
+  // The program hands over the call that draws what it owes, before its first turn.
+  void SetScreenCatchUp(ScreenCatchUp catchUp) { catchUp_ = catchUp; }
+  // Brings the screen to the one the figure-by-figure drawing shows at this moment. A looker that
+  // reads the screen only at moments of its own calls this first, on the program's thread or while
+  // the program waits; then the faces can wait between its looks. It costs nothing when nothing is
+  // owed.
+  void CatchUpScreen() { catchUp_(); }
 
  protected:
   // Shows the cleared graphics screen; false when the backend can show none.
@@ -86,6 +95,9 @@ class Machine {
   void SetTurnHook(TurnStage stage, TurnHook* hook) {
     hooks_[static_cast<std::size_t>(stage)] = hook;
   }
+  // Says that the machine's presenter reads the screen only after CatchUpScreen, so that it does
+  // not count as watching. Call it before the run starts.
+  void PresentOnlyCaughtUp() { presentsCaughtUp_ = true; }
 
  private:
   void RunHook(TurnStage stage) {
@@ -102,6 +114,8 @@ class Machine {
   std::array<TurnObserver*, 4> observers_{};
   std::array<TurnHook*, kTurnStages> hooks_{};
   std::int64_t turns_ = 0;
+  ScreenCatchUp catchUp_;
+  bool presentsCaughtUp_ = false;
 };
 
 }  // namespace veldrim::machine

@@ -15,7 +15,8 @@ class TurnObserver {
   virtual ~TurnObserver() = default;
   virtual void OnTurn(std::int64_t turn, const Screen& screen) = 0;
   virtual void OnEnd(const Picture& finalPicture) = 0;
-  // Whether OnTurn reads the screen.
+  // Whether OnTurn may read the screen as it stands. An observer that reads it only at moments of
+  // its own gives false and calls Machine::CatchUpScreen before each read.
   virtual bool WatchesScreen() const { return true; }
 };
 

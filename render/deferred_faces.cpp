@@ -1,5 +1,7 @@
 #include "render/deferred_faces.h"
 
+#include <algorithm>
+
 namespace veldrim::render {
 
 void DeferredFaces::RedrawBall(machine::Screen& screen, PrevTables& tables,
@@ -49,23 +51,31 @@ void DeferredFaces::DrawNow(machine::Screen& screen, PrevTables& tables,
 
 void DeferredFaces::CatchUp(machine::Screen& screen, FaceLayouts& faces) {
   if (drawn_ == noted_) return;
-  // A cleared screen lacks only the turn under way and the ten whole turns before it.
-  const std::int64_t replayFrom =
-      (noted_ / kFiguresPerTurn - physics::kBallCount) * kFiguresPerTurn;
-  if (drawn_ < replayFrom) {
+  const std::int64_t owedTurns = noted_ / kFiguresPerTurn - drawn_ / kFiguresPerTurn;
+  if (owedTurns > kMostTurnsDrawn) {
+    // A cleared screen lacks only the turn under way and the ten whole turns before it.
     screen.Fill(0);
-    drawn_ = replayFrom;
+    drawn_ = (noted_ / kFiguresPerTurn - physics::kBallCount) * kFiguresPerTurn;
+    screen.MarkChanged();
   }
-  for (; drawn_ < noted_; ++drawn_) DrawFigure(screen, faces, drawn_);
-  screen.MarkChanged();
+  // Face by face, each named as changed on its own, so that a presenter reads only their tiles.
+  constexpr auto kFaceFigures = static_cast<std::int64_t>(kFigures);
+  while (drawn_ < noted_) {
+    const std::int64_t faceEnd = std::min(noted_, (drawn_ / kFaceFigures + 1) * kFaceFigures);
+    DrawFigures(screen, faces, drawn_, faceEnd);
+    drawn_ = faceEnd;
+    screen.MarkChanged();
+  }
 }
 
-void DeferredFaces::DrawFigure(machine::Screen& screen, FaceLayouts& faces,
-                               std::int64_t figure) const {
-  const Turn& turn = turns_[static_cast<std::size_t>(figure / kFiguresPerTurn) % kTurnsKept];
-  const auto inTurn = static_cast<std::size_t>(figure % kFiguresPerTurn);
-  const Face& face = inTurn < kFigures ? turn.erase : turn.draw;
-  DrawFaceFigure(screen, faces, face.x, face.y, face.r, face.colour, inTurn % kFigures);
+void DeferredFaces::DrawFigures(machine::Screen& screen, FaceLayouts& faces, std::int64_t first,
+                                std::int64_t end) const {
+  const Turn& turn = turns_[static_cast<std::size_t>(first / kFiguresPerTurn) % kTurnsKept];
+  constexpr auto kFaceFigures = static_cast<std::int64_t>(kFigures);
+  const Face& face = first % kFiguresPerTurn < kFaceFigures ? turn.erase : turn.draw;
+  const auto from = static_cast<std::size_t>(first % kFaceFigures);
+  DrawFaceFigures(screen, faces, face.x, face.y, face.r, face.colour, from,
+                  from + static_cast<std::size_t>(end - first));
 }
 
 }  // namespace veldrim::render

@@ -10,7 +10,9 @@
 // ten or more whole turns ago holds 0, as on a cleared screen. Every other pixel holds what the
 // last ten whole turns, and the figures of the current turn, wrote to it last. So however much is
 // owed, a clear and at most ten turns bring the screen to the one the figure-by-figure drawing
-// leaves.
+// leaves. A clear costs as much as drawing a few hundred turns and changes every pixel's tile, so
+// a catch-up of fewer turns than that draws them all instead; a looker that comes once a display
+// frame finds a few dozen owed at the nominal speed.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,10 @@ namespace veldrim::render {
 
 class DeferredFaces {
  public:
+  // A catch-up of at most this many turns owed draws them all; beyond, it clears the screen and
+  // draws the last ten.
+  static constexpr std::int64_t kMostTurnsDrawn = 255;
+
   // From now on, faces wait for CatchUp. Call this only for a screen that has been cleared, and
   // that nothing but the turns' drawing writes until the program stops to look.
   void Enable() { enabled_ = true; }
@@ -47,18 +53,18 @@ class DeferredFaces {
     Face erase, draw;
   };
   static constexpr std::int64_t kFiguresPerTurn = 2 * kFigures;
-  // Room for the ten whole turns a catch-up may replay and the turn under way, rounded up to a
-  // power of two.
-  static constexpr std::size_t kTurnsKept = 16;
-  static_assert(kTurnsKept > physics::kBallCount);
+  // Room for the whole turns a catch-up may draw and the turn under way, a power of two.
+  static constexpr std::size_t kTurnsKept = kMostTurnsDrawn + 1;
+  static_assert((kTurnsKept & (kTurnsKept - 1)) == 0 && kMostTurnsDrawn > physics::kBallCount);
 
   // Notes a face's figures one by one, with the same checks as drawing them has.
   void NoteFace(const runtime::BreakCheck& check);
   // Catches up, then draws the turn as render::RedrawBall draws it.
   void DrawNow(machine::Screen& screen, PrevTables& tables, const physics::World& world,
                const runtime::BreakCheck& check);
-  // Draws one noted figure, counted from the first turn.
-  void DrawFigure(machine::Screen& screen, FaceLayouts& faces, std::int64_t figure) const;
+  // Draws the noted figures [first, end) of one face, counted from the first turn.
+  void DrawFigures(machine::Screen& screen, FaceLayouts& faces, std::int64_t first,
+                   std::int64_t end) const;
 
   std::array<Turn, kTurnsKept> turns_{};
   // Figures counted from the first turn, eight a turn. noted_ counts those noted, and drawn_ those

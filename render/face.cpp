@@ -142,14 +142,18 @@ bool DrawsWithoutError(Single x, Single y, Single r) {
          std::fabs(y) <= kCentreLimit;
 }
 
-void DrawFaceFigure(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,
-                    std::uint8_t colour, std::size_t figure) {
+void DrawFaceFigures(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,
+                     std::uint8_t colour, std::size_t first, std::size_t end) {
   LaidOutFace face{x, y, r};
   if (const FaceLayout* layout = LayoutOf(screen, faces, face)) {
-    DrawLaidOutFigure(LayoutCentre(screen, *layout, face.cx, face.cy), faces, *layout, figure,
-                      colour);
+    std::atomic<std::uint8_t>* const centre = LayoutCentre(screen, *layout, face.cx, face.cy);
+    for (std::size_t figure = first; figure < end; ++figure) {
+      DrawLaidOutFigure(centre, faces, *layout, figure, colour);
+    }
   } else {
-    DrawBallFigure(screen, x, y, r, colour, figure);
+    for (std::size_t figure = first; figure < end; ++figure) {
+      DrawBallFigure(screen, x, y, r, colour, figure);
+    }
   }
 }
 

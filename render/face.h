@@ -54,11 +54,11 @@ void DrawBallFigure(machine::Screen& screen, Single x, Single y, Single r, int c
 // Whether DrawBall(x, y, r) raises no error on an open screen. This is true for every face of the
 // ball table, and for every face that the layouts hold.
 bool DrawsWithoutError(Single x, Single y, Single r);
-// Draws one of DrawFace's figures without the checks, for a face that draws without an error.
-// Drawn in order after the face's earlier figures, it leaves the screen that DrawBall leaves after
-// the same figure.
-void DrawFaceFigure(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,
-                    std::uint8_t colour, std::size_t figure);
+// Draws DrawFace's figures [first, end) without the checks, for a face that draws without an
+// error. Drawn in order after the face's earlier figures, they leave the screen that DrawBall
+// leaves after the same figure.
+void DrawFaceFigures(machine::Screen& screen, FaceLayouts& faces, Single x, Single y, Single r,
+                     std::uint8_t colour, std::size_t first, std::size_t end);
 
 // Draws the same face as DrawBall, with the same checks between its figures. It draws from the
 // face's layout when the face has one and lies wholly on the screen. At every check the screen is

@@ -31,7 +31,7 @@ int DiscCoverage(int x, int y, int size, double radius) {
 }  // namespace
 
 std::vector<std::uint8_t> DrawIcon(int size) {
-  size = std::clamp(size, 16, 256);
+  size = std::clamp(size, 16, 512);
   auto screen = std::make_unique<machine::Screen>();
   screen->SetOpen(true);
   const runtime::RequestWord none{0};
@@ -49,7 +49,8 @@ std::vector<std::uint8_t> DrawIcon(int size) {
         if (dx * dx + dy * dy > thickness * thickness) continue;
         const int px = x + dx;
         const int py = y + dy;
-        if (px >= 0 && py >= 0 && px < size && py < size && screen->Get(px, py) == kFaceColour) {
+        if (px >= 0 && py >= 0 && px < std::min(size, machine::kScreenWidth) &&
+            py < std::min(size, machine::kScreenHeight) && screen->Get(px, py) == kFaceColour) {
           return true;
         }
       }

@@ -8,7 +8,8 @@
 
 namespace veldrim::render {
 
-// Draws the icon as RGBA rows of `size` x `size` pixels, for a `size` from 16 to 256.
+// Draws the icon as RGBA rows of `size` x `size` pixels, for a `size` from 16 to 512 (the largest
+// whose face the screen holds).
 std::vector<std::uint8_t> DrawIcon(int size);
 
 }  // namespace veldrim::render

@@ -18,8 +18,11 @@ packages=(
   xscreensaver desktop-file-utils appstream lintian
   # a time of day held still, for the test of the screensaver's new scenes
   faketime
-  # the page: the WebAssembly toolchain, and a browser for its tests (driven from Node.js)
-  emscripten chromium
+  # the page: the WebAssembly toolchain, and two browser engines for its tests (driven from
+  # Node.js)
+  emscripten chromium firefox-esr
+  # a sound server, whose null sink gives headless Firefox a sound device for the page's figures
+  pulseaudio
 )
 
 missing=()

@@ -56,8 +56,8 @@ comm -13 <(compiled_sources build/test) <(compiled_sources build/soft) |
   xargs -r clang-tidy-14 -p build/soft --quiet \
     --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
 echo "== the page in a browser"
-# Built for WebAssembly and served on 127.0.0.1; Debian's Chromium runs it, and the desktop
-# program's headless runs are what it must show.
+# Built for WebAssembly and served on 127.0.0.1; Debian's Chromium and Firefox run it, and the
+# desktop program's headless runs are what it must show.
 mkdir -p build
 scripts/web.sh --build-only build/site >build/web.log 2>&1 || { cat build/web.log; exit 1; }
 # Its names, from the WebAssembly build's commands and the toolchain's own headers.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the page (index.html, its script, the program as WebAssembly and the icon) into one folder
-# and serves it on 127.0.0.1 with Python's http.server, printing the address.
+# Builds the page (index.html, its scripts and style, the program as WebAssembly, the icons, the
+# web app manifest, the service worker and an example of embedding) into one folder and serves it
+# on 127.0.0.1 with Python's http.server, printing the address.
 #
 #   scripts/web.sh [--port N]         build into build/site and serve it (port 8000 by default)
 #   scripts/web.sh --build-only DIR   build into DIR and serve nothing
@@ -57,10 +58,25 @@ ninja -C build/icon veldrim_make_icon >/dev/null
 mkdir -p "$out"
 icons=$(mktemp -d)
 trap 'rm -rf "$icons"' EXIT
-build/icon/tools/veldrim_make_icon "$icons"
+build/icon/tools/veldrim_make_icon "$icons" 64 192 512
 cp "$icons/64x64/veldrim.png" "$out/icon.png"
-cp host/web/page/index.html host/web/page/page.js build/web/app/veldrim.js \
-  build/web/app/veldrim.wasm "$out/"
+cp "$icons/192x192/veldrim.png" "$out/icon-192.png"
+cp "$icons/512x512/veldrim.png" "$out/icon-512.png"
+# A file of an earlier build that this one no longer has would stay cached for nothing.
+rm -f "$out"/*.js "$out"/*.html "$out"/*.css
+page=(host/web/page/*.html host/web/page/*.js host/web/page/*.css host/web/page/*.webmanifest)
+cp "${page[@]}" build/web/app/veldrim.js build/web/app/veldrim.wasm "$out/"
+# The service worker keeps every file but itself, each named with the hash of its content, so that
+# a build that changes any of them is a new worker with a cache of its own.
+files=""
+for file in "$out"/*; do
+  name=$(basename "$file")
+  [ "$name" = sw.js ] && continue
+  files+="\"$name\": \"$(sha256sum "$file" | cut -c1-16)\", "
+done
+sed -i "s|{/\* the files and their content hashes, written by scripts/web.sh \*/}|{${files%, }}|" \
+  "$out/sw.js"
+grep -q '"index.html"' "$out/sw.js" || { echo "web.sh: the service worker's file list is missing" >&2; exit 1; }
 
 if [ "$serve" = 1 ]; then
   echo "veldrim: serving the page at http://127.0.0.1:$port/ (Ctrl+C stops)"

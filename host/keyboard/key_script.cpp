@@ -118,16 +118,21 @@ bool KeyEventsForName(std::string_view name, std::vector<machine::KeyEvent>& eve
   return false;
 }
 
-bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error) {
+bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error,
+                    std::size_t* errorAt) {
   script.keys.clear();
   std::size_t at = 0;
+  const auto fail = [&](std::string why) {
+    error = std::move(why);
+    if (errorAt) *errorAt = at;
+    return false;
+  };
   while (at < text.size()) {
     const std::size_t colon = text.find(':', at);
     // A fault quotes its item alone, never the rest of the list.
     if (colon == std::string_view::npos || colon > text.find(',', at)) {
-      error = "key item '" + runtime::ShownText(text.substr(at, text.find(',', at) - at)) +
-              "' is not TURN:KEY";
-      return false;
+      return fail("key item '" + runtime::ShownText(text.substr(at, text.find(',', at) - at)) +
+                  "' is not TURN:KEY");
     }
     const std::string_view turnText = text.substr(at, colon - at);
     std::int64_t turn = 0;
@@ -136,10 +141,9 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     if (turnText.empty() || fault != std::errc{} || end != turnText.data() + turnText.size() ||
         turn < 1) {
       // The refusal is worded as every number option's is.
-      error = "the turn of '" + runtime::ShownText(text.substr(at, colon + 1 - at)) +
-              "...' must be a whole number from 1 to " +
-              std::to_string(std::numeric_limits<std::int64_t>::max());
-      return false;
+      return fail("the turn of '" + runtime::ShownText(text.substr(at, colon + 1 - at)) +
+                  "...' must be a whole number from 1 to " +
+                  std::to_string(std::numeric_limits<std::int64_t>::max()));
     }
     // A single character right before a comma or the end is the key itself, so "3:," types a comma.
     // Otherwise the key runs to the next comma.
@@ -153,18 +157,18 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     const std::string_view name = text.substr(colon + 1, keyEnd - colon - 1);
     ScriptedKey key;
     key.turn = turn;
+    key.name = name;
     if (name.empty() || !KeyEventsForName(name, key.events)) {
-      error = "unknown key '" + runtime::ShownText(name) +
-              "' (keys: " + std::string(KeyScriptNames()) + ")";
-      return false;
+      return fail("unknown key '" + runtime::ShownText(name) +
+                  "' (keys: " + std::string(KeyScriptNames()) + ")");
     }
     script.keys.push_back(std::move(key));
     at = keyEnd;
     if (at < text.size()) {
       ++at;  // the comma
       if (at == text.size()) {
-        error = "key list ends with a comma";
-        return false;
+        --at;
+        return fail("key list ends with a comma");
       }
     }
   }
@@ -174,10 +178,50 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
 void AddKeyAtTurn(KeyScript& script, std::int64_t turn, std::string_view name) {
   ScriptedKey key;
   key.turn = turn;
+  key.name = name;
   KeyEventsForName(name, key.events);
   const auto before = std::find_if(script.keys.begin(), script.keys.end(),
                                    [turn](const ScriptedKey& k) { return k.turn > turn; });
   script.keys.insert(before, std::move(key));
+}
+
+std::string ScriptNameFor(const machine::KeyEvent& event, bool paused, std::uint32_t pending) {
+  const machine::KeyDecision decision = machine::DecideKeyEvent(paused, event);
+  const bool types = decision.pass && event.pressed && event.keystroke;
+  const std::uint32_t added = decision.requests & ~pending;
+  if (!types && added == 0) return {};
+  // The reserved keys, by the requests they add. A Ctrl+Break while paused resumes, as any other
+  // key does, and so does its name there.
+  if (added & machine::kBreakRequest) return "ctrl+break";
+  if (decision.requests & machine::kPrinterRequest) return "ctrl+prtsc";
+  if (event.kind == machine::KeyKind::NumLock && event.ctrl && !paused) return "ctrl+numlock";
+  if (event.kind == machine::KeyKind::Insert && types) return "insert";
+  // Any other key: a keystroke by its own name where the script has one. While paused, any such key
+  // resumes, whatever it types.
+  if (event.keystroke) {
+    const machine::Keystroke keystroke = *event.keystroke;
+    for (const NamedKey& key : kNamedKeys) {
+      if (key.keystroke == keystroke) return std::string(key.name);
+    }
+    const char character = static_cast<char>(keystroke.character);
+    for (const PrintableKey& key : kPrintableKeys) {
+      if (character != 0 && (key.plain == character || key.shifted == character)) {
+        return std::string(1, character);
+      }
+    }
+  }
+  return "space";
+}
+
+std::string ScriptText(const std::vector<ScriptedKey>& keys) {
+  std::string text;
+  for (const ScriptedKey& key : keys) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(key.turn);
+    text += ':';
+    text += key.name;
+  }
+  return text;
 }
 
 }  // namespace veldrim::host

@@ -21,6 +21,9 @@ class KeyScriptFeeder final : public machine::TurnHook {
   // Delivers the next item; false when none is left.
   bool DeliverNext(machine::KeyboardState& keyboard);
   bool IsUsedUp() const { return next_ == script_.keys.size(); }
+  // The items delivered so far, which are the script's first ones.
+  std::size_t delivered() const { return next_; }
+  const KeyScript& script() const { return script_; }
 
  private:
   KeyScript script_;

@@ -16,8 +16,8 @@ EM_JS(void, veldrim_page_write_console, (const char* text),
       { Module.veldrimPage.writeConsole(UTF8ToString(text)); });
 EM_JS(void, veldrim_page_tell_clock, (const char* clock),
       { Module.veldrimPage.tellClock(UTF8ToString(clock)); });
-EM_JS(void, veldrim_page_show_problem, (const char* problem),
-      { Module.veldrimPage.showProblem(UTF8ToString(problem)); });
+EM_JS(void, veldrim_page_show_problem, (const char* parameter, double at, const char* refusal),
+      { Module.veldrimPage.showProblem(UTF8ToString(parameter), at, UTF8ToString(refusal)); });
 EM_JS(void, veldrim_page_program_ended, (int exitCode),
       { Module.veldrimPage.programEnded(exitCode); });
 
@@ -66,8 +66,9 @@ void TellClock(std::string_view clock) {
   veldrim_page_tell_clock(std::string(clock).c_str());
 }
 
-void ShowProblem(std::string_view problem) {
-  veldrim_page_show_problem(std::string(problem).c_str());
+void ShowProblem(std::string_view parameter, std::size_t at, std::string_view refusal) {
+  veldrim_page_show_problem(std::string(parameter).c_str(), static_cast<double>(at),
+                            std::string(refusal).c_str());
 }
 
 void ProgramEnded(int exitCode) {

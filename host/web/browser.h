@@ -2,6 +2,7 @@
 // The few things that the web machine asks of the browser.
 // Only browser.cpp speaks to the browser; the rest of host/web is plain C++.
 
+#include <cstddef>
 #include <string_view>
 
 namespace veldrim::host::browser {
@@ -25,8 +26,9 @@ void WriteConsole(std::string_view text);
 // Tells the page the time of day the run was seeded with, as "HH:MM:SS.hh", for the link to this
 // run.
 void TellClock(std::string_view clock);
-// Shows a fault in the page's address, for which the run does not start.
-void ShowProblem(std::string_view problem);
+// Shows a fault in the page's address, for which the run does not start: the refusal of the value
+// of `parameter`, whose fault begins at character `at` of it (counted from 0).
+void ShowProblem(std::string_view parameter, std::size_t at, std::string_view refusal);
 // Tells the page that the program has ended.
 void ProgramEnded(int exitCode);
 

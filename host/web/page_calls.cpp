@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/keyboard/pc_keys.h"
@@ -15,6 +16,7 @@ constexpr int kKeyTextBytes = 64;
 
 WebMachine* pageMachine = nullptr;
 std::vector<int> areaNumbers;
+std::string keysText;
 // The room where the page writes a key event's code and text. The page's calls into the program
 // while it waits must not take the program's stack for them, as ccall would.
 char keyText[2][kKeyTextBytes];
@@ -86,6 +88,23 @@ EMSCRIPTEN_KEEPALIVE double veldrim_clicks_sounded() {
 // The phase of the run: 0 starting, 1 running, 2 waiting for a key, 3 paused, 4 ended.
 EMSCRIPTEN_KEEPALIVE int veldrim_phase() {
   return pageMachine ? static_cast<int>(pageMachine->phase()) : 0;
+}
+
+// Whether the keyboard handler is paused, so that the next other key resumes; the program stops at
+// its next check.
+EMSCRIPTEN_KEEPALIVE int veldrim_paused() {
+  return pageMachine && pageMachine->keyboard().paused.load(std::memory_order_acquire) ? 1 : 0;
+}
+
+// Whether the speaker has nothing to play: no tone sounding or queued.
+EMSCRIPTEN_KEEPALIVE int veldrim_speaker_quiet() {
+  return !pageMachine || pageMachine->webSpeaker().IsQuiet() ? 1 : 0;
+}
+
+// The run's key script so far, with the keys typed, for the link to this run.
+EMSCRIPTEN_KEEPALIVE const char* veldrim_keys_so_far() {
+  keysText = pageMachine ? pageMachine->KeysSoFar() : "";
+  return keysText.c_str();
 }
 
 }  // extern "C"

@@ -54,7 +54,9 @@ constexpr std::array<std::uint32_t, 16> kCanvasPalette = [] {
 WebMachine::WebMachine(RunSettings settings)
     : HostMachine(std::make_unique<PageConsole>(), std::move(settings),
                   std::make_unique<FrameClock>()),
-      rgba_(machine::kScreenPixels, kCanvasPalette[0]) {}
+      rgba_(machine::kScreenPixels, kCanvasPalette[0]) {
+  PresentOnlyCaughtUp();
+}
 
 bool WebMachine::OpenDisplay() {
   // The scene is built by now, so its clock is known. The page's link to this run names that clock.
@@ -69,17 +71,46 @@ void WebMachine::RestoreDisplay() {
 }
 
 bool WebMachine::WaitForKeyEvent(KeyWait wait) {
+  // Keys that came before the wait may be what it waits for.
+  if (DeliverWaitingKeys()) return true;
   phase_ = wait == KeyWait::Keystroke ? WebPhase::WaitingForKey : WebPhase::Paused;
+  inKeyWait_ = true;
   browser::WaitForKeyEvent();
+  inKeyWait_ = false;
   phase_ = WebPhase::Running;
   return true;
 }
 
+std::optional<machine::Keystroke> WebMachine::TakeKeystroke() {
+  DeliverWaitingKeys();
+  return keyboard().buffer.Take();
+}
+
 void WebMachine::HandleKey(const PositionKeyInput& input) {
-  for (const machine::KeyEvent& event : TranslatePositionKey(input)) keyboard().Handle(event);
+  for (const machine::KeyEvent& event : TranslatePositionKey(input)) {
+    if (inKeyWait_) {
+      Deliver(event);
+    } else {
+      waitingKeys_.push_back(event);
+    }
+  }
+}
+
+bool WebMachine::DeliverWaitingKeys() {
+  if (waitingKeys_.empty()) return false;
+  for (const machine::KeyEvent& event : waitingKeys_) Deliver(event);
+  waitingKeys_.clear();
+  return true;
+}
+
+void WebMachine::Deliver(const machine::KeyEvent& event) {
+  typed_.Note(turns(), scriptKeys().delivered(), event, keyboard());
+  keyboard().Handle(event);
 }
 
 bool WebMachine::Present() {
+  // The faces wait between frames; this is the frame's look.
+  CatchUpScreen();
   const std::uint32_t version = screen().Version();
   if (presentedOnce_ && version == presentedVersion_) return false;
   presenter_.Collect(screen(), !presentedOnce_);

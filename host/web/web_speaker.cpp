@@ -1,14 +1,18 @@
 #include "host/web/web_speaker.h"
 
+#include <algorithm>
+
 #include "host/web/browser.h"
+#include "machine/tone.h"
 
 namespace veldrim::host {
 
 namespace {
 
-// A waiting request looks again after about this long. The page renders in steps of a few
-// milliseconds, and a unit of a tone is 1.7 ms.
-constexpr double kPauseMs = 2;
+// A waiting request looks again once the page's clock has reached the moment the wait can end,
+// after at least this long and at most that.
+constexpr double kShortestPauseMs = 0.25;
+constexpr double kLongestPauseMs = 20;
 
 }  // namespace
 
@@ -33,8 +37,10 @@ std::span<const float> WebSpeaker::Render(int frames) {
   return std::span<const float>(samples_.data(), count);
 }
 
-void WebSpeaker::PageClock::Pause(std::int64_t, const runtime::BreakCheck& check) {
-  browser::WaitMs(kPauseMs);
+void WebSpeaker::PageClock::Pause(std::int64_t untilCounts, const runtime::BreakCheck& check) {
+  const double ms =
+      static_cast<double>(untilCounts - speaker_.engine_.nowCounts()) * 1000 / machine::kTimerHz;
+  browser::WaitMs(std::clamp(ms, kShortestPauseMs, kLongestPauseMs));
   check();
 }
 

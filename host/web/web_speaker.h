@@ -27,6 +27,10 @@ class WebSpeaker final : public machine::Speaker {
   std::span<const float> Render(int frames);
   std::int64_t renderedFrames() const { return synth_.renderedFrames(); }
   std::int64_t clicksSounded() const { return engine_.soundedTones(); }
+  // Whether no tone sounds or waits, so that the page may stop asking for samples.
+  bool IsQuiet() const {
+    return !engine_.speaker().on && engine_.waitingTones() == 0 && engine_.unitsLeft() == 0;
+  }
 
  private:
   // The page's clock. The engine's time is where the page's last render left it, and a request that

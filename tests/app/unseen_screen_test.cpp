@@ -1,9 +1,12 @@
-// A headless run that nothing watches draws its faces only when the program stops to look. Every
-// way the program stops must find the screen a watched run shows, and leave the same state.
+// A headless run that nothing watches draws its faces only when the program stops to look, or when
+// a looker of the machine's asks for them. Every way the program stops, and every such look, must
+// find the screen a watched run shows, and leave the same state.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/state_file.h"
 #include "tests/support/run_fixture.h"
@@ -64,6 +67,55 @@ TEST(UnseenScreen, EveryEndingShowsWhatAWatchedRunShows) {
     EXPECT_EQ(StateText(*unseen.program), StateText(*watched.program));
     EXPECT_TRUE(unseen.picture() == watched.picture());
   }
+}
+
+// Copies the screen at some turns. At its own moments it asks the machine to catch the screen up
+// first, as a page's presenter does at each animation frame; otherwise it watches every turn.
+class CopyingLooker final : public machine::TurnObserver {
+ public:
+  CopyingLooker(const HeadlessRun& run, bool ownMoments) : run_(run), ownMoments_(ownMoments) {}
+
+  void OnTurn(std::int64_t turn, const machine::Screen& screen) override {
+    // Turns 1 to 12, then every 7th, then gaps far longer than ten turns.
+    if (!(turn <= 12 || (turn < 200 && turn % 7 == 0) || turn % 613 == 0)) return;
+    auto before = std::make_unique<machine::Picture>();
+    screen.CopyTo(*before);
+    if (ownMoments_) run_.machine->CatchUpScreen();
+    copies.push_back(std::make_unique<machine::Picture>());
+    screen.CopyTo(*copies.back());
+    caughtUp += *before != *copies.back();
+  }
+  void OnEnd(const machine::Picture&) override {}
+  bool WatchesScreen() const override { return !ownMoments_; }
+
+  std::vector<std::unique_ptr<machine::Picture>> copies;
+  int caughtUp = 0;
+
+ private:
+  const HeadlessRun& run_;
+  bool ownMoments_;
+};
+
+TEST(UnseenScreen, ALookerAtMomentsOfItsOwnFindsTheWatchedScreen) {
+  const std::string keys = "3000:ctrl+numlock,3001:a,5000:space,5001:?,5002:x";
+  HeadlessRun atOwnMoments{.keys = keys};
+  HeadlessRun everyTurn{.keys = keys};
+  CopyingLooker asking(atOwnMoments, true), watching(everyTurn, false);
+  atOwnMoments.observer = &asking;
+  everyTurn.observer = &watching;
+  atOwnMoments.Execute();
+  everyTurn.Execute();
+  EXPECT_FALSE(atOwnMoments.machine->ScreenIsWatched());
+  EXPECT_TRUE(everyTurn.machine->ScreenIsWatched());
+  // The faces waited between the looks, and each look drew them.
+  EXPECT_GT(asking.caughtUp, 20);
+  EXPECT_EQ(watching.caughtUp, 0);
+  ASSERT_EQ(asking.copies.size(), watching.copies.size());
+  for (std::size_t i = 0; i < asking.copies.size(); ++i) {
+    EXPECT_TRUE(*asking.copies[i] == *watching.copies[i]) << "look " << i;
+  }
+  EXPECT_EQ(StateText(*atOwnMoments.program), StateText(*everyTurn.program));
+  EXPECT_TRUE(atOwnMoments.picture() == everyTurn.picture());
 }
 
 }  // namespace

@@ -136,11 +136,16 @@ std::unique_ptr<machine::Picture> PictureOf(const machine::Screen& screen) {
 
 // The deferred drawing beside the plain one. The screen is looked at (the owed faces caught up
 // and the whole screen compared) at checks picked at random, from the next check to some thirty
-// turns on, so that a look finds anything from part of a figure to many whole turns owed.
+// turns on, so that a look finds anything from part of a figure to many whole turns owed; or, when
+// given, after each of `gaps` checks in turn.
 class DeferredSideBySide {
  public:
-  explicit DeferredSideBySide(unsigned seed)
-      : reference_(OpenScreen()), drawn_(OpenScreen()), tables_(new PrevTables), random_(seed) {
+  explicit DeferredSideBySide(unsigned seed, std::vector<std::int64_t> gaps = {})
+      : reference_(OpenScreen()),
+        drawn_(OpenScreen()),
+        tables_(new PrevTables),
+        random_(seed),
+        gaps_(std::move(gaps)) {
     CreatePrevTables(*tables_);
     deferred_.Enable();
     PickNextLook();
@@ -187,6 +192,10 @@ class DeferredSideBySide {
     ++looks_;
   }
   void PickNextLook() {
+    if (!gaps_.empty()) {
+      nextLook_ = checks_ + gaps_[static_cast<std::size_t>(looks_) % gaps_.size()];
+      return;
+    }
     // As often a look soon as one after more than ten turns.
     const std::int64_t gap = random_() % 2 ? 1 + random_() % 20 : 150 + random_() % 300;
     nextLook_ = checks_ + gap;
@@ -197,6 +206,7 @@ class DeferredSideBySide {
   ReferenceTables referenceTables_;
   DeferredFaces deferred_;
   std::mt19937 random_;
+  std::vector<std::int64_t> gaps_;
   runtime::RequestWord pending_{1};
   runtime::BreakCheck check_{pending_, &DeferredSideBySide::Look, this};
   std::int64_t checks_ = 0, nextLook_ = 0, looks_ = 0;
@@ -310,6 +320,25 @@ TEST(DeferredFaces, FacesAcrossEveryEdgeAndFacesDrawnAtOnceAmongThem) {
     ASSERT_NO_FATAL_FAILURE(both.Turn(drawn));
   });
   EXPECT_GT(both.looks(), 300);
+}
+
+TEST(DeferredFaces, CatchUpsOfAsManyTurnsAsItDrawsAndOfMore) {
+  // A look after k whole turns owes k turns, or k + 1 when it falls within a turn; the turn's 15
+  // checks put each look at another of them. Up to kMostTurnsDrawn turns are drawn, beyond that the
+  // screen is cleared and the last ten drawn.
+  constexpr std::int64_t kChecksPerTurn = 15;
+  constexpr std::int64_t kMost = DeferredFaces::kMostTurnsDrawn;
+  std::vector<std::int64_t> gaps;
+  for (const std::int64_t turns :
+       {std::int64_t{1}, std::int64_t{11}, kMost - 1, kMost, kMost + 1, 2 * kMost}) {
+    gaps.push_back(turns * kChecksPerTurn);
+    gaps.push_back(turns * kChecksPerTurn + 7);
+  }
+  DeferredSideBySide both(0, gaps);
+  RunBallTable({0, 0, 0, 0}, 12000, [&](const physics::World& world, int) {
+    ASSERT_NO_FATAL_FAILURE(both.Turn(world));
+  });
+  EXPECT_GE(both.looks(), 2 * static_cast<std::int64_t>(gaps.size()));
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct HeadlessRun {
   std::function<void(physics::World&)> afterScene;
   machine::Printer* printer = nullptr;
   bool watched = false;  // the screen looked at every turn, so the faces are drawn as they come
+  machine::TurnObserver* observer = nullptr;  // a watcher of the test's own, added before the run
 
   // Filled by Execute.
   int exitCode = -1;
@@ -71,6 +72,7 @@ struct HeadlessRun {
         std::make_unique<host::FdConsole>(in, out),
         host::RunSettings{machine::TimeOfDay{}, std::move(script)});
     if (watched) machine->AddObserver(&looking);
+    if (observer) machine->AddObserver(observer);
     program = std::make_unique<app::Program>(*machine, printer);
     if (afterScene) program->SetAfterScene(afterScene);
     exitCode = program->Run();

@@ -1,390 +1,593 @@
 // The page around the program (veldrim.js, veldrim.wasm): it shows the screen once per animation
-// frame when it changed, hands key events to the program's keyboard handler, plays the speaker
-// through Web Audio and wakes the program from its waits.
-'use strict';
+// frame while the program runs, hands key events, taps and the on-screen keys to the program's
+// keyboard handler, plays the speaker, wakes the program from its waits, and offers the controls
+// beside the picture. While the program waits for a key, is paused or has ended, nothing of the
+// page runs: no animation frame, no timer, no audio.
 
-(() => {
-  const kWidth = 640;
-  const kHeight = 480;
-  const kSampleRate = 48000;
-  // Samples kept ready ahead of the audio clock: enough to ride out a busy frame.
-  const kLeadFrames = 2400;
-  // When the page is further behind than this, samples are rendered (so the tone queue plays on)
-  // but not played.
-  const kMostBehindFrames = 4 * kLeadFrames;
-  // The program's waits, as host/web/browser.cpp numbers them.
-  const kYield = 0;
-  const kFrame = 1;
-  const kKeyEvent = 2;
-  const kTimer = 3;
-  // The room for a key event's code and text, as host/web/page_calls.cpp has it.
-  const kKeyTextBytes = 64;
+import {describeProblem, linkTo, readParameters, readScaling, runArguments} from './address.js';
+import {answerEmbedder, tellEmbedder} from './embedding.js';
+import {Fullscreen} from './fullscreen.js';
+import {kKeystrokes, keptKey, modifierBits} from './keys.js';
+import {fetchWithProgress} from './loader.js';
+import {keepOffline} from './offline.js';
+import {kHeight, kWidth, place} from './placement.js';
+import {Speaker} from './speaker.js';
 
-  const params = new URLSearchParams(location.search);
-  const stage = document.getElementById('stage');
-  const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', {alpha: false});
-  const note = document.getElementById('note');
-  const consoleText = document.getElementById('console');
-  const again = document.getElementById('again');
-  const soundNote = document.getElementById('sound');
-  const pausedNote = document.getElementById('paused');
-  const link = document.getElementById('link');
+// The program's waits, as host/web/browser.cpp numbers them.
+const kYield = 0;
+const kFrame = 1;
+const kKeyEvent = 2;
+const kTimer = 3;
+// The room for a key event's code and text, as host/web/page_calls.cpp has it.
+const kKeyTextBytes = 64;
+const kPhases = ['starting', 'running', 'waiting', 'paused', 'ended'];
 
-  let module = null;  // set once its runtime runs
-  let wake = null;    // resumes the program from its wait
-  let waitKind = -1;
-  let ended = false;
-  let imageData = null;
-  let clockUsed = null;
-  const start = performance.now();
-  // For the benchmarks: when the first picture was shown, and how long the program waited for
-  // the speaker (at speed=max the clicks set the pace when they come faster than they play).
-  let firstFrameMs = null;
-  let speakerWaitMs = 0;
-  let framesPresented = 0;
-  const heldCodes = new Set();
-  let layoutMap = null;
+const parameters = readParameters(location.search, location.hash);
 
-  // --- The program's waits ---
+const $ = (id) => document.getElementById(id);
+const player = $('player');
+const stage = $('stage');
+const canvas = $('screen');
+const context = canvas.getContext('2d', {alpha: false});
+const note = $('note');
+const progress = $('progress');
+const consoleText = $('console');
+const again = $('again');
+const soundButton = $('sound');
+const pauseButton = $('pause');
+const scalingButton = $('scaling');
+const link = $('link');
+const status = $('status');
+const touchKeys = $('touchkeys');
 
-  const yieldChannel = new MessageChannel();
-  yieldChannel.port1.onmessage = () => {
-    if (waitKind === kYield) resume();
-  };
+// The picture at its own size, from which the canvas draws it enlarged.
+const source = document.createElement('canvas');
+source.width = kWidth;
+source.height = kHeight;
+const sourceContext = source.getContext('2d', {alpha: false});
 
-  function resume() {
-    const resumeProgram = wake;
-    wake = null;
-    waitKind = -1;
-    if (resumeProgram) resumeProgram();
-    showPhase();
+let module = null;  // set once its runtime runs
+let wake = null;    // resumes the program from its wait
+let waitKind = -1;
+let ended = false;
+let problem = false;
+let imageData = null;
+let clockUsed = null;
+let scaling = readScaling(parameters) ?? 'sharp';
+let placement = null;
+let shown = false;
+const speaker = new Speaker();
+// For the benchmarks and tests: when the first picture was shown, how long the program waited for
+// the speaker (at speed=max the clicks set the pace when they come faster than they play), and
+// how many frames were presented and run.
+let firstFrameMs = null;
+let speakerWaitMs = 0;
+let framesPresented = 0;
+let framesRun = 0;
+const heldCodes = new Set();
+let layoutMap = null;
+let lastPointerWasTouch = false;
+
+const phase = () => (problem ? 'ended' : module ? kPhases[module._veldrim_phase()] : 'loading');
+// The program runs (and so needs frames) unless it waits for a key event or has ended.
+const running = () => module !== null && !ended && waitKind !== kKeyEvent;
+
+// --- The program's waits ---
+
+const yieldChannel = new MessageChannel();
+yieldChannel.port1.onmessage = () => {
+  if (waitKind === kYield) resume();
+};
+// A wait for a short time (the speaker's queue has room within a few milliseconds): a timer's
+// delay is at least 4 ms once timers chain, so the last of the wait yields until the time has come.
+const kShortestTimerMs = 4;
+const timerChannel = new MessageChannel();
+let timerDeadline = 0;
+let timerSince = 0;
+timerChannel.port1.onmessage = () => {
+  if (waitKind !== kTimer) return;
+  if (performance.now() < timerDeadline) {
+    timerChannel.port2.postMessage(0);
+    return;
   }
+  speakerWaitMs += performance.now() - timerSince;
+  speaker.pump();
+  resume();
+};
 
-  // --- The screen ---
+function resume() {
+  const resumeProgram = wake;
+  wake = null;
+  waitKind = -1;
+  if (resumeProgram) resumeProgram();
+  showPhase();
+}
 
-  // Sizes and places the canvas at the largest whole factor of device pixels per screen pixel that
-  // fits, on whole device pixels.
-  function place() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = stage.clientWidth * ratio;
-    const height = stage.clientHeight * ratio;
-    const factor = Math.max(1, Math.floor(Math.min(width / kWidth, height / kHeight)));
-    canvas.style.width = `${kWidth * factor / ratio}px`;
-    canvas.style.height = `${kHeight * factor / ratio}px`;
-    canvas.style.left = `${Math.max(0, Math.floor((width - kWidth * factor) / 2)) / ratio}px`;
-    canvas.style.top = `${Math.max(0, Math.floor((height - kHeight * factor) / 2)) / ratio}px`;
+// --- The screen ---
+
+function devicePixelRatio() {
+  return window.devicePixelRatio || 1;
+}
+
+// Places the picture on whole device pixels of the free area, at the size the scaling gives, and
+// sizes the canvas that holds it.
+function placeScreen() {
+  const ratio = devicePixelRatio();
+  const area = stage.getBoundingClientRect();
+  const left = area.left * ratio;
+  const top = area.top * ratio;
+  // The whole device pixels within the area.
+  const x0 = Math.ceil(left - 1e-3);
+  const y0 = Math.ceil(top - 1e-3);
+  const next = place(Math.floor(left + area.width * ratio + 1e-3) - x0,
+                     Math.floor(top + area.height * ratio + 1e-3) - y0, scaling);
+  const x = x0 + next.x;
+  const y = y0 + next.y;
+  // A picture at a whole factor alone is enlarged by the compositor, nearest pixel: exact, and the
+  // canvas stays small. Otherwise the canvas holds it at the whole factor, smoothed from there.
+  const exact = next.width === kWidth * next.factor && next.height === kHeight * next.factor;
+  canvas.classList.toggle('exact', exact);
+  const held = exact ? 1 : next.factor;
+  // The canvas is laid out at one CSS pixel per canvas pixel, and moved and scaled by a transform:
+  // lengths in CSS pixels round to a 64th, which is no whole device pixel at most ratios, while a
+  // transform keeps its exact fractions.
+  canvas.style.width = `${kWidth * held}px`;
+  canvas.style.height = `${kHeight * held}px`;
+  canvas.style.transform = `translate(${(x - left) / ratio}px, ${(y - top) / ratio}px) ` +
+      `scale(${next.width / (kWidth * held) / ratio}, ${next.height / (kHeight * held) / ratio})`;
+  const resized = !placement || placement.held !== held;
+  placement = {...next, held, ratio};
+  if (resized) {
+    canvas.width = kWidth * held;
+    canvas.height = kHeight * held;
+    context.imageSmoothingEnabled = false;
+    if (pictureData()) {
+      sourceContext.putImageData(imageData, 0, 0);
+      context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    }
   }
-  let ratioQuery = null;
-  function watchRatio() {
-    // A move to a display of another pixel ratio, or a zoom, changes the device pixels.
-    if (ratioQuery) ratioQuery.removeEventListener('change', onRatioChange);
-    ratioQuery = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-    ratioQuery.addEventListener('change', onRatioChange);
-  }
-  function onRatioChange() {
-    place();
-    watchRatio();
-  }
-  window.addEventListener('resize', place);
+}
+new ResizeObserver(() => placeScreen()).observe(stage);
+let ratioQuery = null;
+function watchRatio() {
+  // A move to a display of another pixel ratio, or a zoom, changes the device pixels.
+  if (ratioQuery) ratioQuery.removeEventListener('change', onRatioChange);
+  ratioQuery = matchMedia(`(resolution: ${devicePixelRatio()}dppx)`);
+  ratioQuery.addEventListener('change', onRatioChange);
+}
+function onRatioChange() {
+  placeScreen();
   watchRatio();
+}
+watchRatio();
+window.addEventListener('resize', () => placeScreen());
 
-  function present() {
-    if (!module) return;
-    const count = module._veldrim_present();
-    if (count === 0) return;
-    const pixels = module._veldrim_pixels();
-    if (!imageData || imageData.data.buffer !== module.HEAPU8.buffer) {
-      imageData = new ImageData(
-          new Uint8ClampedArray(module.HEAPU8.buffer, pixels, kWidth * kHeight * 4), kWidth,
-          kHeight);
+// The picture as the program last presented it, in its memory; null before the first.
+function pictureData() {
+  if (!module || !shown) return null;
+  if (!imageData || imageData.data.buffer !== module.HEAPU8.buffer) {
+    imageData = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, module._veldrim_pixels(),
+                                                    kWidth * kHeight * 4),
+                              kWidth, kHeight);
+  }
+  return imageData;
+}
+
+function present() {
+  if (!module) return;
+  if (!placement) placeScreen();
+  const count = module._veldrim_present();
+  if (count === 0) return;
+  pictureData();
+  const areas = module.HEAP32.subarray(module._veldrim_areas() >> 2,
+                                       (module._veldrim_areas() >> 2) + 4 * count);
+  const factor = placement.held;
+  if (factor === 1) {
+    for (let i = 0; i < 4 * count; i += 4) {
+      context.putImageData(imageData, 0, 0, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
     }
-    const areas = module._veldrim_areas() >> 2;
-    for (let i = 0; i < count; ++i) {
-      const [x, y, width, height] = module.HEAP32.subarray(areas + 4 * i, areas + 4 * i + 4);
-      context.putImageData(imageData, 0, 0, x, y, width, height);
+  } else {
+    // All the areas into the picture first, then enlarged: a canvas drawn from is copied before
+    // it is written again, so writes between the draws would copy it whole each time.
+    for (let i = 0; i < 4 * count; i += 4) {
+      sourceContext.putImageData(imageData, 0, 0, areas[i], areas[i + 1], areas[i + 2],
+                                 areas[i + 3]);
     }
-    if (firstFrameMs === null) firstFrameMs = performance.now();
-    ++framesPresented;
-  }
-
-  function frame() {
-    requestAnimationFrame(frame);
-    present();
-    pumpSound();
-    if (waitKind === kFrame) resume();
-  }
-
-  // --- The speaker ---
-
-  const sound = {
-    context: null,
-    node: null,
-    baseFrames: 0,
-    baseTime: 0,
-    clicksSent: 0,
-    lastClicks: 0,
-    played: {framesPlayed: 0, clicksPlayed: 0, peak: 0},
-  };
-
-  // Plays the chunks of samples it is sent, in order; counts what reached the output.
-  const kSpeakerProcessor = `
-    class VeldrimSpeaker extends AudioWorkletProcessor {
-      constructor() {
-        super();
-        this.chunks = [];
-        this.at = 0;
-        this.queued = 0;
-        this.played = 0;
-        this.clicks = 0;
-        this.peak = 0;
-        this.sinceReport = 0;
-        this.port.onmessage = (event) => {
-          this.chunks.push(event.data);
-          this.queued += event.data.samples.length;
-          // It never falls far behind: after a stall, the oldest samples are dropped.
-          while (this.queued > ${kMostBehindFrames} && this.chunks.length > 1) {
-            const dropped = this.chunks.shift();
-            this.queued -= dropped.samples.length - this.at;
-            this.at = 0;
-          }
-        };
-      }
-      process(inputs, outputs) {
-        const out = outputs[0][0];
-        let i = 0;
-        while (i < out.length && this.chunks.length > 0) {
-          const chunk = this.chunks[0];
-          if (this.at === 0) this.clicks += chunk.clicks;
-          const n = Math.min(out.length - i, chunk.samples.length - this.at);
-          for (let k = 0; k < n; ++k) {
-            const value = chunk.samples[this.at + k];
-            out[i + k] = value;
-            if (Math.abs(value) > this.peak) this.peak = Math.abs(value);
-          }
-          i += n;
-          this.at += n;
-          this.queued -= n;
-          if (this.at === chunk.samples.length) {
-            this.chunks.shift();
-            this.at = 0;
-          }
-        }
-        out.fill(0, i);
-        this.played += out.length;
-        this.sinceReport += out.length;
-        if (this.sinceReport >= 2400) {
-          this.sinceReport = 0;
-          this.port.postMessage(
-              {framesPlayed: this.played, clicksPlayed: this.clicks, peak: this.peak});
-        }
-        return true;
-      }
-    }
-    registerProcessor('veldrim-speaker', VeldrimSpeaker);`;
-
-  // Browsers allow sound only after a gesture: the first click or key starts it.
-  async function startSound() {
-    if (sound.context || !window.AudioContext) return;
-    sound.context = new AudioContext({sampleRate: kSampleRate, latencyHint: 'interactive'});
-    const url = URL.createObjectURL(new Blob([kSpeakerProcessor], {type: 'text/javascript'}));
-    await sound.context.audioWorklet.addModule(url);
-    URL.revokeObjectURL(url);
-    const node = new AudioWorkletNode(sound.context, 'veldrim-speaker',
-                                      {numberOfInputs: 0, outputChannelCount: [1]});
-    node.port.onmessage = (event) => {
-      sound.played = event.data;
-    };
-    node.connect(sound.context.destination);
-    if (sound.context.state !== 'running') await sound.context.resume();
-    sound.baseFrames = module ? module._veldrim_rendered_frames() : 0;
-    sound.baseTime = sound.context.currentTime;
-    sound.node = node;
-    soundNote.hidden = true;
-  }
-
-  function noSound(error) {
-    soundNote.textContent = `No sound: ${error.message}`;
-  }
-
-  // Renders the speaker up to a little past the audio clock, so that the tone queue plays on in
-  // real time. Before there is sound, it renders up to the page's clock instead.
-  function pumpSound() {
-    if (!module) return;
-    let rendered = module._veldrim_rendered_frames();
-    const target = sound.node
-        ? sound.baseFrames + (sound.context.currentTime - sound.baseTime) * kSampleRate +
-            kLeadFrames
-        : (performance.now() - start) * kSampleRate / 1000;
-    while (target - rendered >= 1) {
-      const frames = Math.min(4096, Math.floor(target - rendered));
-      const at = module._veldrim_render_audio(frames) >> 2;
-      rendered += frames;
-      const clicksNow = module._veldrim_clicks_sounded();
-      const clicks = clicksNow - sound.lastClicks;
-      sound.lastClicks = clicksNow;
-      if (sound.node && target - rendered < kMostBehindFrames) {
-        const samples = module.HEAPF32.slice(at, at + frames);
-        sound.node.port.postMessage({samples, clicks}, [samples.buffer]);
-        sound.clicksSent += clicks;
-      }
+    for (let i = 0; i < 4 * count; i += 4) {
+      const [x, y, width, height] = areas.subarray(i, i + 4);
+      context.drawImage(source, x, y, width, height, x * factor, y * factor, width * factor,
+                        height * factor);
     }
   }
-  setInterval(pumpSound, 10);
+  if (firstFrameMs === null) firstFrameMs = performance.now();
+  ++framesPresented;
+}
 
-  // --- Keys ---
+// The animation frames run only while the program runs, and once more when it stops to wait, to
+// show where it stopped.
+let frameRequested = false;
+function requestFrame() {
+  if (frameRequested) return;
+  frameRequested = true;
+  requestAnimationFrame(frame);
+}
+function frame() {
+  frameRequested = false;
+  ++framesRun;
+  present();
+  speaker.pump();
+  if (waitKind === kFrame) resume();
+  if (running()) requestFrame();
+}
 
-  // The character the layout puts on each key, where the browser tells it.
-  if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
-    navigator.keyboard.getLayoutMap().then((map) => {
-      layoutMap = map;
-    }, () => {});
+// --- Keys ---
+
+// The character the layout puts on each key, where the browser tells it.
+if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
+  navigator.keyboard.getLayoutMap().then((map) => {
+    layoutMap = map;
+  }, () => {});
+}
+
+// Hands one key event to the program's keyboard handler.
+function sendKey(code, text, layoutCharacter, modifiers, pressed) {
+  // The strings go into the room the program keeps for them, not through ccall, whose strings
+  // would live on the stack of the waiting program.
+  const at = module._veldrim_key_text();
+  module.stringToUTF8(code, at, kKeyTextBytes);
+  module.stringToUTF8(text, at + kKeyTextBytes, kKeyTextBytes);
+  module._veldrim_key(pressed ? 1 : 0, at, at + kKeyTextBytes, layoutCharacter, modifiers);
+}
+
+// Whether the program takes keys now.
+const takesKeys = () => module !== null && !ended;
+
+function afterKeys() {
+  if (waitKind === kKeyEvent) resume();
+  showPhase();
+}
+
+// Sends one of the PC's keystrokes, as a keyboard would.
+function strike(name) {
+  if (!takesKeys()) return;
+  for (const {code, text, modifiers, pressed} of kKeystrokes[name]) {
+    sendKey(code, text, -1, modifiers, pressed);
   }
+  afterKeys();
+}
 
-  function onKey(event, pressed) {
-    if (ended || !module) return;
-    // While the page has focus its keys are the program's, not the browser's.
+function onKey(event, pressed) {
+  const kept = keptKey(event);
+  if (kept === 'focus' || kept === 'browser') return;
+  if (kept === 'fullscreen') {
     event.preventDefault();
-    if (pressed) {
-      heldCodes.add(event.code);
-      startSound().catch(noSound);
-    } else {
-      heldCodes.delete(event.code);
-    }
-    const text = pressed && [...event.key].length === 1 ? event.key : '';
-    let layoutCharacter = -1;
-    if (layoutMap) {
-      const character = layoutMap.get(event.code);
-      layoutCharacter = character ? character.toLowerCase().codePointAt(0) : 0;
-    }
-    const altGraph = event.getModifierState('AltGraph') || heldCodes.has('AltRight');
-    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-        (event.altKey && !altGraph ? 4 : 0) | (altGraph ? 8 : 0) |
-        (event.getModifierState('NumLock') ? 16 : 0);
-    // The strings go into the room the program keeps for them, not through ccall, whose strings
-    // would live on the stack of the waiting program.
-    const code = module._veldrim_key_text();
-    module.stringToUTF8(event.code, code, kKeyTextBytes);
-    module.stringToUTF8(text, code + kKeyTextBytes, kKeyTextBytes);
-    module._veldrim_key(pressed ? 1 : 0, code, code + kKeyTextBytes, layoutCharacter, modifiers);
-    if (waitKind === kKeyEvent) resume();
+    if (pressed && !event.repeat) fullscreen.toggle();
+    return;
   }
-  window.addEventListener('keydown', (event) => onKey(event, true));
-  window.addEventListener('keyup', (event) => onKey(event, false));
-  window.addEventListener('blur', () => heldCodes.clear());
-  stage.addEventListener('pointerdown', () => startSound().catch(noSound));
-
-  // --- What the page shows around the screen ---
-
-  function showPhase() {
-    pausedNote.hidden = !module || module._veldrim_phase() !== 3;
+  // In full screen, Esc leaves it, as the browser has it.
+  if (event.code === 'Escape' && fullscreen.active) {
+    event.preventDefault();
+    if (pressed) fullscreen.leave();
+    return;
   }
-
-  function updateLink() {
-    const run = new URLSearchParams();
-    if (clockUsed) run.set('clock', clockUsed);
-    for (const name of ['keys', 'speed']) {
-      if (params.has(name)) run.set(name, params.get(name));
-    }
-    link.href = `?${run}`;
-    link.hidden = false;
+  if (!takesKeys()) return;
+  event.preventDefault();
+  if (pressed) {
+    heldCodes.add(event.code);
+    speaker.gesture();
+  } else {
+    heldCodes.delete(event.code);
   }
-
-  function showMessage(text) {
-    canvas.hidden = true;
-    note.textContent = text;
-    document.getElementById('message').hidden = false;
+  const text = pressed && [...event.key].length === 1 ? event.key : '';
+  let layoutCharacter = -1;
+  if (layoutMap) {
+    const character = layoutMap.get(event.code);
+    layoutCharacter = character ? character.toLowerCase().codePointAt(0) : 0;
   }
+  const altGraph = event.getModifierState('AltGraph') || heldCodes.has('AltRight');
+  sendKey(event.code, text, layoutCharacter, modifierBits(event, altGraph), pressed);
+  afterKeys();
+}
+stage.addEventListener('keydown', (event) => onKey(event, true));
+stage.addEventListener('keyup', (event) => onKey(event, false));
+stage.addEventListener('blur', () => heldCodes.clear());
+// F11 and Alt+Enter switch full screen wherever the focus is, and Esc leaves it.
+window.addEventListener('keydown', (event) => {
+  if (event.target === stage) return;
+  if (keptKey(event) === 'fullscreen') {
+    event.preventDefault();
+    if (!event.repeat) fullscreen.toggle();
+  } else if (event.code === 'Escape' && fullscreen.active) {
+    event.preventDefault();
+    fullscreen.leave();
+  }
+});
 
-  // The calls that host/web/browser.cpp makes.
-  const page = {
-    wait(kind, ms, wakeProgram) {
-      wake = wakeProgram;
-      waitKind = kind;
-      if (kind === kYield) {
-        yieldChannel.port2.postMessage(0);
-      } else if (kind === kTimer) {
-        const since = performance.now();
-        setTimeout(() => {
-          speakerWaitMs += performance.now() - since;
-          pumpSound();
-          resume();
-        }, ms);
-      }
-      showPhase();
-    },
-    showScreen(graphics) {
-      if (graphics) {
-        document.getElementById('message').hidden = true;
-        canvas.hidden = false;
-        place();
+// A tap on the picture is a keystroke; a click gives it the keys; a double click is full screen.
+stage.addEventListener('pointerdown', (event) => {
+  speaker.gesture();
+  lastPointerWasTouch = event.pointerType === 'touch' || event.pointerType === 'pen';
+  if (lastPointerWasTouch) {
+    showTouchKeys();
+    stage.focus({preventScroll: true});
+    event.preventDefault();
+    strike('space');
+  }
+});
+stage.addEventListener('dblclick', () => {
+  if (!lastPointerWasTouch) fullscreen.toggle();
+});
+// Any gesture elsewhere lets the sound start too, but the sound switch speaks for itself.
+window.addEventListener('pointerdown', (event) => {
+  if (event.target !== soundButton) speaker.gesture();
+}, true);
+window.addEventListener('keydown', (event) => {
+  if (event.target !== soundButton) speaker.gesture();
+}, true);
+
+// --- Touch: the PC's keys on the screen ---
+
+function showTouchKeys() {
+  if (touchKeys.hidden) touchKeys.hidden = false;
+}
+if (matchMedia('(any-pointer: coarse)').matches) showTouchKeys();
+for (const button of touchKeys.querySelectorAll('[data-keystroke]')) {
+  // On the press, as a key is, and without taking the focus from the picture.
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    strike(button.dataset.keystroke);
+  });
+  button.addEventListener('click', (event) => {
+    // A click that came without a press of its own (the keyboard, an assistive tool).
+    if (event.detail === 0) strike(button.dataset.keystroke);
+  });
+}
+
+// --- Full screen ---
+
+const fullscreen = new Fullscreen(player, () => {
+  const on = fullscreen.active;
+  for (const button of document.querySelectorAll('.fullscreen')) {
+    button.setAttribute('aria-pressed', String(on));
+    if (button.id === 'fullscreen') button.textContent = on ? 'Leave full screen' : 'Full screen';
+  }
+  if (on) stage.focus({preventScroll: true});
+});
+for (const button of document.querySelectorAll('.fullscreen')) {
+  button.addEventListener('click', () => fullscreen.toggle());
+}
+
+// --- The controls ---
+
+soundButton.addEventListener('click', () => {
+  speaker.setWanted(!speaker.playing);
+});
+speaker.onChange = () => {
+  const playing = speaker.playing;
+  soundButton.setAttribute('aria-pressed', String(speaker.wanted && speaker.context !== null));
+  soundButton.textContent = speaker.wanted && speaker.context ? 'Sound on' : 'Sound off';
+  soundButton.title = speaker.failure ? `No sound: ${speaker.failure.message}` :
+      playing || speaker.context ? '' : 'Sound starts with your first click, tap or key';
+};
+speaker.onChange();
+
+pauseButton.addEventListener('click', () => {
+  if (!module) return;
+  // The keyboard's own ways: Ctrl+NumLock pauses, the next other key resumes.
+  strike(module._veldrim_paused() ? 'space' : 'pause');
+});
+
+function showScaling() {
+  scalingButton.setAttribute('aria-pressed', String(scaling === 'integer'));
+  scalingButton.textContent = scaling === 'integer' ? 'Whole pixels' : 'Sharp';
+}
+scalingButton.addEventListener('click', () => {
+  scaling = scaling === 'integer' ? 'sharp' : 'integer';
+  showScaling();
+  placeScreen();
+});
+showScaling();
+
+// The link carries the keys typed so far, so it is made afresh whenever someone may follow it.
+function updateLink() {
+  if (!module || !clockUsed) return;
+  const run = {clock: clockUsed, keys: module.UTF8ToString(module._veldrim_keys_so_far())};
+  if (parameters.has('speed')) run.speed = parameters.get('speed');
+  link.href = linkTo(location.pathname, run);
+  link.hidden = false;
+}
+for (const type of ['pointerenter', 'pointerdown', 'focus', 'contextmenu']) {
+  link.addEventListener(type, updateLink);
+}
+// A link to another run on this page changes only the fragment; the page starts that run.
+window.addEventListener('hashchange', () => location.reload());
+
+stage.addEventListener('focus', showPhase);
+stage.addEventListener('blur', showPhase);
+
+// What the controls show, written to the page only when it changes: the page looks at the phase
+// after every wait, and each write would cost a layout.
+let shownControls = '';
+let lastPhase = null;
+function showPhase() {
+  const now = phase();
+  const paused = module !== null && module._veldrim_paused() === 1;
+  const focused = document.activeElement === stage;
+  const controls = `${now} ${paused} ${focused} ${takesKeys()}`;
+  if (controls !== shownControls) {
+    shownControls = controls;
+    pauseButton.disabled = !(now === 'running' || now === 'paused');
+    pauseButton.textContent = paused ? 'Resume' : 'Pause';
+    pauseButton.setAttribute('aria-pressed', String(paused));
+    stage.classList.toggle('keys', focused && takesKeys());
+    status.textContent = !takesKeys() ? '' :
+        paused ? 'Paused: any key but Shift, Ctrl, Alt, Insert or a lock key resumes' :
+        focused ? 'Keys go to the program · Tab leaves' : 'Click the picture to type to it';
+  }
+  speaker.setIdle(!running());
+  if (now !== lastPhase) {
+    lastPhase = now;
+    updateLink();
+    tellEmbedder({veldrim: 'phase', phase: now});
+  }
+}
+
+function showMessage(text) {
+  canvas.hidden = true;
+  shown = false;
+  note.textContent = text;
+  $('message').hidden = false;
+}
+
+// --- The calls that host/web/browser.cpp makes ---
+
+const page = {
+  wait(kind, ms, wakeProgram) {
+    wake = wakeProgram;
+    waitKind = kind;
+    if (kind === kYield) {
+      yieldChannel.port2.postMessage(0);
+    } else if (kind === kTimer) {
+      timerSince = performance.now();
+      timerDeadline = timerSince + ms;
+      if (ms > kShortestTimerMs) {
+        setTimeout(() => timerChannel.port2.postMessage(0), ms - kShortestTimerMs);
       } else {
-        showMessage('');
+        timerChannel.port2.postMessage(0);
       }
-    },
-    writeConsole(text) {
-      consoleText.textContent += text;
-      consoleText.hidden = false;
-    },
-    tellClock(clock) {
-      clockUsed = clock;
-      updateLink();
-    },
-    showProblem(problem) {
-      ended = true;
-      showMessage(`This address asks for a run that cannot be: ${problem}.`);
-      again.textContent = 'Start a run of its own';
-      again.onclick = () => location.assign(location.pathname);
-      again.hidden = false;
-    },
-    programEnded() {
-      ended = true;
-      pausedNote.hidden = true;
-      showMessage('The program has ended.');
-      again.onclick = () => location.reload();
-      again.hidden = false;
-      again.focus();
-    },
-  };
+    }
+    // The frames go on while the program runs; a wait for a key gets one more, to show it.
+    requestFrame();
+    showPhase();
+  },
+  showScreen(graphics) {
+    if (graphics) {
+      $('message').hidden = true;
+      canvas.hidden = false;
+      shown = true;
+      placeScreen();
+    } else {
+      showMessage('');
+    }
+  },
+  writeConsole(text) {
+    consoleText.textContent += text;
+    consoleText.hidden = false;
+  },
+  tellClock(clock) {
+    clockUsed = clock;
+    updateLink();
+  },
+  showProblem(parameter, at, refusal) {
+    showAddressProblem(describeProblem(parameter, at, refusal));
+  },
+  programEnded() {
+    ended = true;
+    showMessage('The program has ended.');
+    again.onclick = () => location.reload();
+    again.hidden = false;
+    showPhase();
+    again.focus();
+  },
+};
 
-  // --- For tests and people who look ---
+function showAddressProblem(text) {
+  ended = true;
+  problem = true;
+  showMessage(`This address asks for a run that cannot be: ${text}.`);
+  again.textContent = 'Start a run of its own';
+  again.onclick = () => location.assign(location.pathname);
+  again.hidden = false;
+  speaker.setIdle(true);
+}
 
-  // The text that --state would write now.
-  window.veldrimState = () => (module ? module.UTF8ToString(module._veldrim_state()) : '');
-  window.veldrimTest = {
-    phase: () => (module ? ['starting', 'running', 'waiting', 'paused', 'ended'][
-                      module._veldrim_phase()] : 'loading'),
-    turns: () => (module ? module._veldrim_turns() : 0),
-    firstFrameMs: () => firstFrameMs,
-    framesPresented: () => framesPresented,
-    speakerWaitMs: () => speakerWaitMs,
-    sound: () => ({
-      state: sound.context ? sound.context.state : 'none',
-      playing: sound.node !== null,
-      clicksSent: sound.clicksSent,
-      ...sound.played,
-    }),
-  };
+// --- For tests, embedding pages and people who look ---
 
-  // --- The run ---
+// The text that --state would write now.
+window.veldrimState = () => (module ? module.UTF8ToString(module._veldrim_state()) : '');
+window.veldrimTest = {
+  phase,
+  turns: () => (module ? module._veldrim_turns() : 0),
+  firstFrameMs: () => firstFrameMs,
+  framesPresented: () => framesPresented,
+  framesRun: () => framesRun,
+  speakerWaitMs: () => speakerWaitMs,
+  placement: () => placement && {...placement, shown},
+  link: () => {
+    updateLink();
+    return link.href;
+  },
+  sound: () => speaker.report(),
+};
 
-  const args = [];
-  for (const name of ['clock', 'keys', 'speed']) {
-    if (params.has(name)) args.push(name, params.get(name));
+answerEmbedder({
+  start(run) {
+    // The run's parameters go in the fragment; the page starts afresh with them.
+    const target = new URL(`${location.pathname}#${new URLSearchParams(run)}`, location.href);
+    if (target.href === location.href) {
+      location.reload();
+    } else {
+      location.replace(target.href);
+    }
+  },
+  pause() {
+    if (module && !module._veldrim_paused() && phase() === 'running') strike('pause');
+  },
+  resume() {
+    if (module && module._veldrim_paused()) strike('space');
+  },
+  sound(on) {
+    speaker.setWanted(on);
+  },
+  state: () => ({
+    veldrim: 'state',
+    phase: phase(),
+    turns: window.veldrimTest.turns(),
+    paused: module !== null && module._veldrim_paused() === 1,
+    sound: speaker.wanted,
+    clock: clockUsed,
+    link: window.veldrimTest.link(),
+    state: window.veldrimState(),
+  }),
+});
+
+keepOffline($('update'));
+
+// --- The run ---
+
+function startProgram() {
+  if (readScaling(parameters) === null) {
+    showAddressProblem(describeProblem('scaling', 0, 'scaling must be integer or sharp'));
+    return;
   }
-  const moduleArguments = {
-    arguments: args,
-    veldrimPage: page,
-    onRuntimeInitialized() {
-      module = moduleArguments;
-    },
-  };
   if (typeof WebAssembly !== 'object') {
     showMessage('This browser cannot run WebAssembly, which the page runs the program as.');
     return;
   }
+  const program = fetchWithProgress('veldrim.wasm', (fraction) => {
+    progress.hidden = fraction >= 1;
+    progress.value = fraction;
+    note.textContent = `Loading… ${Math.floor(100 * fraction)} %`;
+  });
+  const moduleArguments = {
+    arguments: runArguments(parameters),
+    veldrimPage: page,
+    instantiateWasm(imports, done) {
+      program.then((bytes) => WebAssembly.instantiate(bytes, imports))
+          .then(({instance, module: compiled}) => done(instance, compiled))
+          .catch((error) => showMessage(`The page could not start the program: ${error}`));
+      return {};
+    },
+    onRuntimeInitialized() {
+      module = moduleArguments;
+      speaker.setModule(module);
+    },
+  };
   createVeldrim(moduleArguments).catch((error) => {
     showMessage(`The page could not start the program: ${error}`);
   });
-  requestAnimationFrame(frame);
-})();
+}
+
+stage.focus({preventScroll: true});
+tellEmbedder({veldrim: 'ready'});
+startProgram();

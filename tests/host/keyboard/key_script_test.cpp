@@ -65,6 +65,103 @@ TEST(ParseKeyScript, FaultsAreNamed) {
   }
 }
 
+TEST(ParseKeyScript, AFaultSaysWhereItsItemBegins) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"a", 0},    {"5:a,x:b", 4},      {"5:a,6:b,7:nosuchkey", 8},
+      {"5:a,", 3}, {"5:a,6:b,,7:c", 8}, {"1:a,2:b,3", 8},
+  };
+  for (const auto& [text, at] : cases) {
+    KeyScript script;
+    std::string error;
+    std::size_t errorAt = 12345;
+    EXPECT_FALSE(ParseKeyScript(text, script, error, &errorAt)) << text;
+    EXPECT_EQ(errorAt, at) << text << ": " << error;
+  }
+}
+
+// What a key's events do to a keyboard handler: the requests set, and the keystrokes typed, with
+// "?" told from the rest as the program tells it.
+struct Effect {
+  std::uint32_t requests = 0;
+  std::vector<bool> typedQuestionMarks;
+  friend bool operator==(const Effect&, const Effect&) = default;
+};
+
+Effect EffectOf(const std::vector<machine::KeyEvent>& events, bool paused, std::uint32_t pending) {
+  machine::KeyboardState keyboard;
+  keyboard.paused = paused;
+  keyboard.requests = pending;
+  for (const machine::KeyEvent& event : events) keyboard.Handle(event);
+  Effect effect{keyboard.requests.load()};
+  while (auto keystroke = keyboard.buffer.Take()) {
+    effect.typedQuestionMarks.push_back(keystroke->character == '?');
+  }
+  return effect;
+}
+
+TEST(ScriptNameFor, TheNamedKeyDoesWhatTheEventDid) {
+  using machine::KeyEvent;
+  using machine::KeyKind;
+  using machine::Keystroke;
+  const KeyEvent events[] = {
+      {KeyKind::Other, true, false, false, Keystroke{'a', 0x1E}},
+      {KeyKind::Other, true, false, false, Keystroke{'?', 0x35}},
+      {KeyKind::Other, true, false, false, Keystroke{'?', 0x0C}},  // "?" elsewhere on the layout
+      {KeyKind::Other, true, false, false, Keystroke{',', 0x33}},
+      {KeyKind::Other, true, false, false, Keystroke{13, 0x1C}},
+      {KeyKind::Other, true, false, false, Keystroke{0, 0x48}},  // up
+      {KeyKind::Other, true, true, false, Keystroke{1, 0x1E}},   // Ctrl+A, no name of its own
+      {KeyKind::Other, true, false, true, Keystroke{0, 0x2D}},   // Alt+X
+      {KeyKind::Other, true, false, false, std::nullopt},        // a key that types nothing
+      {KeyKind::Other, false, false, false, std::nullopt},       // a release
+      {KeyKind::Break, true, true, false, std::nullopt},
+      {KeyKind::Break, true, true, true, std::nullopt},  // with Alt: nothing
+      {KeyKind::NumLock, true, true, false, std::nullopt},
+      {KeyKind::NumLock, true, false, false, std::nullopt},
+      {KeyKind::PrintScreen, true, true, false, Keystroke{0, 0x72}},
+      {KeyKind::Insert, true, false, false, Keystroke{0, 0x52}},
+      {KeyKind::LeftShift, true, false, false, std::nullopt},
+      {KeyKind::Alt, true, false, false, std::nullopt},
+      {KeyKind::Ctrl, false, false, false, std::nullopt},
+  };
+  int named = 0;
+  for (const KeyEvent& event : events) {
+    for (const bool paused : {false, true}) {
+      for (const std::uint32_t pending : {0u, machine::kPauseRequest, machine::kPrinterRequest}) {
+        const std::string name = ScriptNameFor(event, paused, pending);
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << static_cast<int>(event.kind) << " pressed " << event.pressed
+                     << " paused " << paused << " pending " << pending << ": '" << name << "'");
+        const Effect effect = EffectOf({event}, paused, pending);
+        if (name.empty()) {
+          EXPECT_EQ(effect, (Effect{pending})) << "an event that changes something has a name";
+          continue;
+        }
+        ++named;
+        std::vector<KeyEvent> nameEvents;
+        ASSERT_TRUE(KeyEventsForName(name, nameEvents));
+        EXPECT_EQ(EffectOf(nameEvents, paused, pending), effect);
+      }
+    }
+  }
+  EXPECT_GT(named, 40);
+}
+
+TEST(ScriptNameFor, EveryScriptedKeyIsNamedAsTheScriptNamesIt) {
+  for (const char* name :
+       {"a", "Q", "?", ",", ":", "enter", "esc", "space", "tab", "backspace", "up", "f1", "f12",
+        "ctrl+break", "ctrl+numlock", "ctrl+prtsc", "insert"}) {
+    std::vector<machine::KeyEvent> events;
+    ASSERT_TRUE(KeyEventsForName(name, events)) << name;
+    std::vector<std::string> names;
+    for (const machine::KeyEvent& event : events) {
+      if (std::string found = ScriptNameFor(event, false, 0); !found.empty())
+        names.push_back(found);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+  }
+}
+
 TEST(KeyScriptFeeder, DeliversDueItemsBeforeThePollAndTheNextOneOnDemand) {
   KeyScript script;
   std::string error;

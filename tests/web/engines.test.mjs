@@ -1,0 +1,202 @@
+// The page in both engines: the same run as the desktop program's, the keys of the dialogue, the
+// break and the pause, the focus that a keyboard user moves with Tab, and a link that gives the
+// run as it was seen.
+
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+
+import {canvasScreen, cells, differing, engines, headlessRun, launch, serve, site} from
+    './support.mjs';
+
+const kRed = 4;
+
+for (const engine of engines) {
+  describe(engine, () => {
+    let server;
+    let browser;
+    const tabs = [];
+
+    before(async () => {
+      server = await serve(site());
+      browser = await launch(engine);
+    });
+
+    after(async () => {
+      await browser?.close();
+      server?.close();
+    });
+
+    async function open(query) {
+      const tab = await browser.open(server.url + query);
+      tabs.push(tab);
+      return tab;
+    }
+
+    async function expectScreen(tab, reference) {
+      const shown = await canvasScreen(tab, reference.screen.palette);
+      assert.equal(shown.mixedBlocks, 0, 'a screen pixel is not one colour on the canvas');
+      const count = differing(shown.pixels, reference.screen.pixels);
+      assert.equal(count, 0, `${count} pixels differ from the headless screenshot`);
+      return shown.pixels;
+    }
+
+    test('a link with a clock and keys gives the desktop program\'s screen and state', async () => {
+      const keys = '5000:space,5001:?';
+      const reference = headlessRun(['--clock', '00:00:00.00', '--keys', keys]);
+      const tab = await open(`?clock=00:00:00.00&keys=${encodeURIComponent(keys)}`);
+      await tab.waitForPhase('waiting');
+      await expectScreen(tab, reference);
+      assert.equal(await tab.state(), reference.state);
+      // The link to this run carries the clock it used and the script.
+      const link = await tab.evaluate(() => veldrimTest.link());
+      assert.match(link, /[?&]clock=00%3A00%3A00.00(&|$)/);
+      assert.match(link, /[?&]keys=5000%3Aspace%2C5001%3A%3F(&|$)/);
+      await tab.close();
+    });
+
+    test('a long run at full speed from another clock stays exact', async () => {
+      const keys = '300000:space';
+      const reference = headlessRun(['--clock', '12:34:56.78', '--keys', keys]);
+      const tab = await open(`?clock=12:34:56.78&keys=${keys}&speed=max`);
+      await tab.waitForPhase('waiting');
+      assert.equal(await tab.state(), reference.state);
+      await expectScreen(tab, reference);
+      await tab.close();
+    });
+
+    test('keys typed in the page: the farewell in red, the credit after "?", then the end',
+         async () => {
+           const reference = headlessRun(['--clock', '00:00:00.00', '--keys', '100:space,101:?']);
+           const tab = await open('?clock=00:00:00.00');
+           await tab.waitForTurns(200);
+           // A key the browser would act on (F5 reloads) is the program's while the picture has
+           // the focus.
+           await tab.evaluate(() => {
+             window.notReloaded = true;
+           });
+           await tab.press('F5');
+           await tab.waitForPhase('waiting');
+           assert.equal(await tab.evaluate(() => window.notReloaded), true);
+           const palette = reference.screen.palette;
+           let pixels = (await canvasScreen(tab, palette)).pixels;
+           const farewell = cells(pixels, 1, 1, 21);
+           assert.deepEqual(farewell, cells(reference.screen.pixels, 1, 1, 21));
+           assert.ok(farewell.every((c) => c === 0 || c === kRed) && farewell.includes(kRed));
+
+           await tab.press('?');
+           await tab.waitFor(() => veldrimTest.phase() === 'waiting' && veldrimState() !== '');
+           await tab.afterTwoFrames();
+           pixels = (await canvasScreen(tab, palette)).pixels;
+           const credit = cells(pixels, 2, 1, 40);
+           assert.deepEqual(credit, cells(reference.screen.pixels, 2, 1, 40));
+           assert.ok(credit.every((c) => c === 0 || c === kRed) && credit.includes(kRed));
+
+           await tab.press('Enter');
+           await tab.waitForPhase('ended');
+           assert.equal(await tab.evaluate(() => document.getElementById('note').textContent),
+                        'The program has ended.');
+           await tab.close();
+         });
+
+    test('Ctrl+Pause breaks in with "*Break*" and the prompt', async () => {
+      const reference = headlessRun(['--clock', '00:00:00.00', '--keys', '100:ctrl+break']);
+      const tab = await open('?clock=00:00:00.00');
+      await tab.waitForTurns(200);
+      await tab.press('Control+Pause');
+      await tab.waitForPhase('waiting');
+      const pixels = (await canvasScreen(tab, reference.screen.palette)).pixels;
+      assert.deepEqual(cells(pixels, 1, 1, 7), cells(reference.screen.pixels, 1, 1, 7));
+      assert.deepEqual(cells(pixels, 2, 1, 31), cells(reference.screen.pixels, 2, 1, 31));
+      assert.ok(cells(pixels, 1, 1, 7).some((c) => c !== 0));
+      await tab.press('Space');
+      await tab.waitForPhase('ended');
+      await tab.close();
+    });
+
+    test('Ctrl+NumLock pauses the run, the page stands still, and another key resumes it',
+         async () => {
+           const tab = await open('?clock=00:00:00.00');
+           await tab.waitForTurns(200);
+           await tab.press('Control+NumLock');
+           await tab.waitForPhase('paused');
+           assert.equal(await tab.evaluate(() => document.getElementById('pause').textContent),
+                        'Resume');
+           const paused = await tab.state();
+           const frames = await tab.evaluate(() => veldrimTest.framesRun());
+           await new Promise((resolve) => setTimeout(resolve, 300));
+           assert.equal(await tab.state(), paused, 'the state changed while paused');
+           // No animation frame runs while the program waits.
+           assert.equal(await tab.evaluate(() => veldrimTest.framesRun()), frames);
+           // Shift does not resume; another key does, and is taken by the pause.
+           await tab.press('Shift');
+           await new Promise((resolve) => setTimeout(resolve, 100));
+           assert.equal(await tab.phase(), 'paused');
+           await tab.press('a');
+           await tab.waitFor((paused) => veldrimState() !== paused, paused);
+           assert.equal(await tab.phase(), 'running');
+           await tab.close();
+         });
+
+    test('Tab reaches every control without ending the animation; the picture then has the keys',
+         async () => {
+           const tab = await open('?clock=00:00:00.00');
+           await tab.waitForTurns(50);
+           assert.equal(await tab.evaluate(() => document.activeElement.id), 'stage');
+           const controls = await tab.evaluate(() => [...document.querySelectorAll(
+               '#controls button:not([hidden]):not(:disabled), #controls a:not([hidden]), ' +
+               '#controls summary')].map((element) => element.id || element.textContent));
+           const reached = new Set();
+           for (let i = 0; i < controls.length + 2; ++i) {
+             await tab.press('Tab');
+             reached.add(await tab.evaluate(() => document.activeElement.id ||
+                                            document.activeElement.textContent));
+           }
+           for (const control of controls) assert.ok(reached.has(control), `Tab missed ${control}`);
+           // Enter on the link does not end the animation: the link is not the picture.
+           assert.equal(await tab.phase(), 'running');
+           assert.equal(await tab.evaluate(() => veldrimTest.link().includes('keys=')), false);
+           // Back on the picture, a key is the program's again.
+           await tab.evaluate(() => document.getElementById('stage').focus());
+           await tab.press('x');
+           await tab.waitForPhase('waiting');
+           await tab.close();
+         });
+
+    test('the link of a run with typed keys gives that run again', async () => {
+      const tab = await open('?clock=07:30:15.50&speed=20000');
+      await tab.waitForTurns(3000);
+      await tab.press('Control+NumLock');
+      await tab.waitForPhase('paused');
+      await tab.press('b');
+      await tab.waitFor(() => veldrimTest.phase() === 'running');
+      await tab.waitFor((turns) => veldrimTest.turns() > turns,
+                        await tab.evaluate(() => veldrimTest.turns()) + 2000);
+      await tab.press('?');
+      await tab.waitForPhase('waiting');
+      await tab.press('?');
+      await tab.waitFor(() => /keys=[^&#]*%3F[^&#]*%3F/.test(veldrimTest.link()));
+      await tab.waitForPhase('waiting');
+      const seen = await tab.state();
+      const link = new URL(await tab.evaluate(() => veldrimTest.link()));
+      const keys = link.searchParams.get('keys');
+      assert.match(keys, /^\d+:ctrl\+numlock,\d+:b,\d+:\?,\d+:\?$/);
+      // The desktop program, given the link's clock and keys, shows what the page showed.
+      const reference = headlessRun(['--clock', link.searchParams.get('clock'), '--keys', keys]);
+      assert.equal(seen, reference.state);
+      await expectScreen(tab, reference);
+      // And so does the page at the link.
+      const again = await open(link.search);
+      await again.waitForPhase('waiting');
+      assert.equal(await again.state(), seen);
+      await expectScreen(again, reference);
+      await again.close();
+      await tab.close();
+    });
+
+    test('the page\'s console holds no error or warning', () => {
+      const ours = tabs.flatMap((tab) => tab.messages)
+          .filter((message) => /^(error|warn|pageerror)/.test(message));
+      assert.deepEqual(ours, []);
+    });
+  });
+}
