@@ -1,5 +1,5 @@
 #pragma once
-// Records the screen as an animated GIF, at 50 frames a second of emulated time.
+// Records the screen as an animated GIF, at 50 frames a second of emulated time, without sound.
 // It takes one frame every `turnsPerFrame` turns. Each frame stores only the rectangle that
 // changed, and the file uses the screen's palette.
 
@@ -8,14 +8,13 @@
 #include <string>
 
 #include "capture/output_file.h"
+#include "capture/recorder.h"
 #include "machine/screen.h"
 #include "machine/turn_observer.h"
 
 namespace veldrim::capture {
 
-inline constexpr int kRecordingFramesPerSecond = 50;
-
-class GifRecorder final : public machine::TurnObserver {
+class GifRecorder final : public Recorder {
  public:
   // Starts a recording into the file. Gives nothing, with the reason in `error`, when the file
   // cannot be created. The file replaces its target only when the recording ends complete; until
@@ -29,10 +28,10 @@ class GifRecorder final : public machine::TurnObserver {
   void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
   void OnEnd(const machine::Picture& finalPicture) override;
   // Ends the file with its trailer and puts it in place. OnEnd calls it after the last frame.
-  void Close();
+  void Close() override;
   // The first write failure, as "PATH: reason". It is empty when the recording is complete.
-  const std::string& error() const { return error_; }
-  std::int64_t frames() const { return frames_; }
+  const std::string& error() const override { return error_; }
+  std::int64_t frames() const override { return frames_; }
 
  private:
   struct Encoder;
