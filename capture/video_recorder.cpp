@@ -237,7 +237,6 @@ struct VideoRecorder::Encoder {
   // The sound not yet encoded, from sample number soundPts on.
   std::vector<std::int16_t> pending;
   std::int64_t soundPts = 0;
-  bool headerWritten = false;
 };
 
 bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string& reason) {
@@ -285,11 +284,13 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
   }
   const int written = avformat_write_header(format, &options);
   av_dict_free(&options);
-  if (written < 0) {
-    reason = WriteFailure(written);
+  // The header goes to the file at once, so that a file that takes nothing (a full disk) fails
+  // before the first turn.
+  if (written >= 0) avio_flush(io);
+  if (written < 0 || io->error < 0) {
+    reason = WriteFailure(written < 0 ? written : io->error);
     return false;
   }
-  headerWritten = true;
   return true;
 }
 
