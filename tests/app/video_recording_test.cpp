@@ -256,7 +256,7 @@ TEST(VideoRecording, TheLossyFramesAreCloseAndTheirFacesKeepThePalettesColours) 
 
 // The first turn whose state counts a click, found by halves.
 long FirstClickTurn() {
-  long low = 1, high = 4000;
+  long low = 1, high = 1000;
   const std::string state = TempPath("clicks.state");
   while (low < high) {
     const long middle = (low + high) / 2;
@@ -277,14 +277,14 @@ long FirstClickTurn() {
 
 TEST(VideoRecording, TheFirstClickSoundsWhileItsCollisionsFrameIsShown) {
   const long turn = FirstClickTurn();
-  ASSERT_LT(turn, 4000);
+  ASSERT_LT(turn, 1000);
   // The frame that first shows the collision, from its start on the video's time.
   const double frameStart =
       static_cast<double>((turn + kTurnsPerFrame - 1) / kTurnsPerFrame - 1) / 50;
   for (const Container& container : kContainers) {
     SCOPED_TRACE(container.extension);
     const std::string path = VideoPath("sync", container.extension);
-    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --turns 4000 --record " + path), 0);
+    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --turns 1000 --record " + path), 0);
     const std::vector<std::int16_t> sound = DecodeSound(path);
     // The click's square wave peaks near a quarter of full scale; the lossy coders' faint noise
     // before it stays far below a tenth of that.
