@@ -33,10 +33,12 @@ class GifRecorder final : public Recorder {
   const std::string& error() const override { return error_; }
   std::int64_t frames() const override { return frames_; }
 
+  // Adds one frame of the picture, as OnTurn does every few turns; for the benchmarks.
+  void AddFrame(const machine::Picture& picture);
+
  private:
   struct Encoder;
   GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerFrame);
-  void AddFrame(const machine::Picture& picture);
 
   std::unique_ptr<Encoder> encoder_;
   OutputFile file_;

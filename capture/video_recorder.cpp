@@ -319,9 +319,15 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
     video->color_range = AVCOL_RANGE_JPEG;
     video->colorspace = AVCOL_SPC_RGB;
     video->gop_size = 1;
+    // Golomb-Rice coding with the small context model, the quickest of FFV1's coders here (a
+    // fifth faster than the range coder, for a few per cent more), in slices that a machine with
+    // more cores codes side by side, each with its check sum.
     av_dict_set(&options, "level", "3", 0);
-    av_dict_set(&options, "coder", "range_def", 0);
+    av_dict_set(&options, "coder", "rice", 0);
+    av_dict_set(&options, "context", "0", 0);
+    av_dict_set(&options, "slices", "4", 0);
     av_dict_set(&options, "slicecrc", "1", 0);
+    video->thread_count = 0;
   } else {
     // At an even factor the colour planes, half the picture's size, still hold a sample for every
     // pixel of the screen; at an odd one only full colour planes keep the faces' edges sharp.
