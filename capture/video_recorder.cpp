@@ -217,7 +217,7 @@ struct VideoRecorder::Encoder {
     return sink.writeError != 0 ? std::strerror(sink.writeError) : AvText(code);
   }
 
-  RecordingFormat format_ = RecordingFormat::Mkv;
+  RecordingFormat kind = RecordingFormat::Mkv;
   Sink sink;
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
@@ -228,8 +228,8 @@ struct VideoRecorder::Encoder {
   AVFrame* picture = nullptr;
   AVFrame* sound = nullptr;
   AVPacket* packet = nullptr;
-  std::array<Yuv, 16> yuv_{};
-  std::uint8_t rgb_[16][4] = {};
+  std::array<Yuv, 16> yuv{};
+  std::uint8_t rgb[16][4] = {};
   std::unique_ptr<machine::Picture> painted;  // the screen as the frame holds it
   SwrContext* resampler = nullptr;
   int scale = 1;
@@ -240,7 +240,7 @@ struct VideoRecorder::Encoder {
 };
 
 bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string& reason) {
-  format_ = settings.format;
+  kind = settings.format;
   scale = settings.scale;
   const Parts parts = PartsOf(settings.format);
   if (avformat_alloc_output_context2(&format, nullptr, parts.muxer, nullptr) < 0 || !format) {
@@ -313,7 +313,7 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
   video->sample_aspect_ratio = AVRational{1, 1};
   video->gop_size = kKeyFrameInterval;
   AVDictionary* options = nullptr;
-  if (format_ == RecordingFormat::Mkv) {
+  if (kind == RecordingFormat::Mkv) {
     // Lossless RGB: every decoded pixel is the screen's colour.
     video->pix_fmt = AV_PIX_FMT_BGR0;
     video->color_range = AVCOL_RANGE_JPEG;
@@ -336,7 +336,7 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
     video->colorspace = AVCOL_SPC_SMPTE170M;
     video->color_primaries = AVCOL_PRI_SMPTE170M;
     video->color_trc = AVCOL_TRC_SMPTE170M;
-    if (format_ == RecordingFormat::Mp4) {
+    if (kind == RecordingFormat::Mp4) {
       // The fastest search with the arithmetic coder: most of the picture stands still, and what
       // moves is flat colour, which costs little at this quality.
       av_dict_set(&options, "preset", "ultrafast", 0);
@@ -375,12 +375,12 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
     reason = AvText(AVERROR(ENOMEM));
     return false;
   }
-  yuv_ = YuvColours();
+  yuv = YuvColours();
   for (std::size_t i = 0; i < machine::kEightBitPalette.size(); ++i) {
     const machine::PaletteEntry& entry = machine::kEightBitPalette[i];
-    rgb_[i][0] = entry.blue;
-    rgb_[i][1] = entry.green;
-    rgb_[i][2] = entry.red;
+    rgb[i][0] = entry.blue;
+    rgb[i][1] = entry.green;
+    rgb[i][2] = entry.red;
   }
   return true;
 }
@@ -401,9 +401,9 @@ bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& reason) 
   av_channel_layout_default(&audio->ch_layout, 1);
   audio->time_base = AVRational{1, kSampleRateHz};
   // The AAC encoder takes only planar floats; the others take the samples as they are.
-  audio->sample_fmt = format_ == RecordingFormat::Mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
-  if (format_ == RecordingFormat::Mp4) audio->bit_rate = 96000;
-  if (format_ == RecordingFormat::WebM) audio->bit_rate = 64000;
+  audio->sample_fmt = kind == RecordingFormat::Mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
+  if (kind == RecordingFormat::Mp4) audio->bit_rate = 96000;
+  if (kind == RecordingFormat::WebM) audio->bit_rate = 64000;
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
@@ -486,7 +486,7 @@ bool VideoRecorder::Encoder::AddPicture(const machine::Picture& screen, std::str
       while (now[first] == was[first]) ++first;
       while (now[end - 1] == was[end - 1]) --end;
     }
-    if (format_ == RecordingFormat::Mkv) {
+    if (kind == RecordingFormat::Mkv) {
       PaintRgb(now, y, first, end);
     } else {
       PaintYuv(now, y, first, end);
@@ -505,7 +505,7 @@ void VideoRecorder::Encoder::PaintRgb(const std::uint8_t* from, int y, int first
   std::uint8_t* const row = picture->data[0] + y * scale * stride;
   std::uint8_t* to = row + static_cast<std::ptrdiff_t>(first) * scale * 4;
   for (int x = first; x < end; ++x) {
-    for (int copy = 0; copy < scale; ++copy, to += 4) std::memcpy(to, rgb_[from[x] & 15], 4);
+    for (int copy = 0; copy < scale; ++copy, to += 4) std::memcpy(to, rgb[from[x] & 15], 4);
   }
   const std::size_t bytes = static_cast<std::size_t>(end - first) * scale * 4;
   for (int copy = 1; copy < scale; ++copy) {
@@ -527,7 +527,7 @@ void VideoRecorder::Encoder::PaintYuv(const std::uint8_t* from, int y, int first
   std::uint8_t* blue = rows[1];
   std::uint8_t* red = rows[2];
   for (int x = first; x < end; ++x) {
-    const Yuv& colour = yuv_[from[x] & 15];
+    const Yuv& colour = yuv[from[x] & 15];
     for (int i = 0; i < scale; ++i) *luma++ = colour.y;
     for (int i = 0; i < chroma; ++i) {
       *blue++ = colour.u;

@@ -9,6 +9,8 @@ extern "C" {
 
 struct AVCodec;
 
+// The name is FFmpeg's own, which the stand-in must take.
+// NOLINTNEXTLINE(readability-identifier-naming)
 const AVCodec* avcodec_find_encoder_by_name(const char* name) {
   if (std::strcmp(name, "libx264") == 0) return nullptr;
   using Lookup = const AVCodec* (*)(const char*);
