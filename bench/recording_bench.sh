@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole headless run of a million turns (500 s of emulated time) per recording format, beside
 # the plain run, on one core: the seconds it takes, how many times faster than real time, and the
-# file's size in all and per minute of the animation.
+# file's size in all and per minute of the animation. "mp4@1" is the MP4 at --record-scale 1.
 #   bench/recording_bench.sh [VELDRIM] [TURNS] [CORE]
 set -euo pipefail
 veldrim=${1:-build/dev/app/veldrim}
@@ -12,15 +12,17 @@ trap 'rm -rf "$work"' EXIT
 emulated=$(python3 -c "print($turns / 2000)")
 
 printf '%-8s %9s %9s %10s %9s\n' format seconds realtime size MB/minute
-for format in plain gif mp4 webm mkv; do
+for run in plain gif mp4 mp4@1 webm mkv; do
+  format=${run%@*}
   args=(--headless --clock 12:34:56.37 --turns "$turns")
   [ "$format" = plain ] || args+=(--record "$work/clip.$format")
+  [ "$run" = "$format" ] || args+=(--record-scale "${run#*@}")
   start=$(date +%s.%N)
   taskset -c "$core" "$veldrim" "${args[@]}" </dev/null >/dev/null
   seconds=$(python3 -c "import time; print(f'{time.time() - $start:.2f}')")
   size=0
   [ "$format" = plain ] || size=$(stat -c %s "$work/clip.$format")
-  python3 - "$format" "$seconds" "$size" "$emulated" <<'PY'
+  python3 - "$run" "$seconds" "$size" "$emulated" <<'PY'
 import sys
 name, seconds, size, emulated = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4])
 per_minute = size / 1e6 / (emulated / 60)
