@@ -40,7 +40,8 @@ if not seen.endswith(b"\r\x1b[K"):
 
 # With a recording, the line counts its frames and their rate.
 with tempfile.TemporaryDirectory() as folder:
-    seen, code = on_terminal(args + ["--record", os.path.join(folder, "clip.gif")])
+    seen, code = on_terminal([veldrim, "--headless", "--clock", "00:00:00.00", "--turns", "100000",
+                              "--speed", "100000", "--record", os.path.join(folder, "clip.gif")])
 if code != 0 or b" frames (" not in seen or b"/s), " not in seen:
     failures.append(f"with a recording: exit {code}, no frames in {seen[:200]!r}")
 
