@@ -344,6 +344,20 @@ TEST(VideoRecording, FailuresAreSaidBeforeTheFirstTurn) {
   unlink(full.c_str());
 }
 
+TEST(VideoRecording, AFileTooLargeMidwayIsSaidAndTheTargetKept) {
+  // The header fits under the limit; the frames soon pass it. The old file stays as it was.
+  const std::string path = VideoPath("too-large", "mkv");
+  testing::WriteFile(path, "old");
+  const testing::Ended ended = testing::RunWired(
+      {"--headless", "--clock", "12:34:56.37", "--turns", "20000", "--record", path},
+      testing::kClosed, testing::kClosed, std::chrono::seconds(60),
+      {"prlimit", "--fsize=200000", "--"});
+  EXPECT_EQ(ended.exitCode, 1);
+  EXPECT_EQ(ended.err, "veldrim: cannot write the recording: " + path + ": File too large\n");
+  EXPECT_EQ(testing::ReadFile(path), "old");
+  std::remove(path.c_str());
+}
+
 #ifdef VELDRIM_NO_ENCODER_LIBRARY
 TEST(VideoRecording, AMissingEncoderIsSaidBeforeTheFirstTurn) {
   const std::string path = VideoPath("no-encoder", "mp4");
