@@ -94,7 +94,7 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine) {
     std::string error;
     capture::RecorderSettings settings;
     settings.format = capture::RecordingFormatOf(options.recordPath);
-    settings.turnsPerFrame = EmulatedTurnsPerSecond(options) / capture::kRecordingFramesPerSecond;
+    settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
     settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
     recorder_ = capture::StartRecording(std::move(record_), settings, error);
     if (!recorder_) {

@@ -179,13 +179,13 @@ struct GifRecorder::Encoder {
 };
 
 std::unique_ptr<GifRecorder> GifRecorder::Create(const std::string& path,
-                                                 std::int64_t turnsPerFrame, std::string& error) {
+                                                 std::int64_t turnsPerSecond, std::string& error) {
   OutputFile file(path);
   if (!file.Prepare(error)) return nullptr;
-  return Create(std::move(file), turnsPerFrame, error);
+  return Create(std::move(file), turnsPerSecond, error);
 }
 
-std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t turnsPerFrame,
+std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t turnsPerSecond,
                                                  std::string& error) {
   const std::string path = output.path();
   // The library closes the descriptor it is given, so it gets a copy; the output keeps its own.
@@ -223,15 +223,15 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t
   encoder->file = file;
   encoder->runs.reserve(machine::kScreenPixels / 8);
   return std::unique_ptr<GifRecorder>(
-      new GifRecorder(std::move(encoder), std::move(output), turnsPerFrame));
+      new GifRecorder(std::move(encoder), std::move(output), turnsPerSecond));
 }
 
 GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
-                         std::int64_t turnsPerFrame)
+                         std::int64_t turnsPerSecond)
     : encoder_(std::move(encoder)),
       file_(std::move(file)),
       path_(file_.path()),
-      turnsPerFrame_(std::max<std::int64_t>(1, turnsPerFrame)),
+      schedule_(turnsPerSecond),
       shown_(std::make_unique<machine::Picture>()),
       current_(std::make_unique<machine::Picture>()) {
   // Before the first frame the screen is blank (colour 0), as the mode switch leaves it. A viewer
@@ -247,9 +247,10 @@ GifRecorder::~GifRecorder() {
 }
 
 void GifRecorder::OnTurn(std::int64_t turn, const machine::Screen& screen) {
-  if (turn % turnsPerFrame_ != 0) return;
+  int due = schedule_.DueAt(turn);
+  if (due == 0) return;
   screen.CopyTo(*current_);
-  AddFrame(*current_);
+  for (; due > 0; --due) AddFrame(*current_);
 }
 
 void GifRecorder::OnEnd(const machine::Picture& finalPicture) {

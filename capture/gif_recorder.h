@@ -1,7 +1,7 @@
 #pragma once
 // Records the screen as an animated GIF, at 50 frames a second of emulated time, without sound.
-// It takes one frame every `turnsPerFrame` turns. Each frame stores only the rectangle that
-// changed, and the file uses the screen's palette.
+// It takes its frames as FrameSchedule says, at `turnsPerSecond`. Each frame stores only the
+// rectangle that changed, and the file uses the screen's palette.
 
 #include <cstdint>
 #include <memory>
@@ -19,9 +19,9 @@ class GifRecorder final : public Recorder {
   // Starts a recording into the file. Gives nothing, with the reason in `error`, when the file
   // cannot be created. The file replaces its target only when the recording ends complete; until
   // then the target stays as it was.
-  static std::unique_ptr<GifRecorder> Create(OutputFile file, std::int64_t turnsPerFrame,
+  static std::unique_ptr<GifRecorder> Create(OutputFile file, std::int64_t turnsPerSecond,
                                              std::string& error);
-  static std::unique_ptr<GifRecorder> Create(const std::string& path, std::int64_t turnsPerFrame,
+  static std::unique_ptr<GifRecorder> Create(const std::string& path, std::int64_t turnsPerSecond,
                                              std::string& error);
   ~GifRecorder() override;
 
@@ -38,12 +38,12 @@ class GifRecorder final : public Recorder {
 
  private:
   struct Encoder;
-  GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerFrame);
+  GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerSecond);
 
   std::unique_ptr<Encoder> encoder_;
   OutputFile file_;
   std::string path_;
-  std::int64_t turnsPerFrame_;
+  FrameSchedule schedule_;
   std::unique_ptr<machine::Picture> shown_;    // the picture that the frames so far add up to
   std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
   std::int64_t frames_ = 0;

@@ -10,7 +10,7 @@ namespace veldrim::capture {
 std::unique_ptr<Recorder> StartRecording(OutputFile file, const RecorderSettings& settings,
                                          std::string& error) {
   if (settings.format == RecordingFormat::Gif) {
-    return GifRecorder::Create(std::move(file), settings.turnsPerFrame, error);
+    return GifRecorder::Create(std::move(file), settings.turnsPerSecond, error);
   }
   return VideoRecorder::Create(std::move(file), settings, error);
 }

@@ -622,15 +622,15 @@ std::unique_ptr<VideoRecorder> VideoRecorder::Create(OutputFile output,
     return nullptr;
   }
   return std::unique_ptr<VideoRecorder>(
-      new VideoRecorder(std::move(encoder), std::move(output), settings.turnsPerFrame));
+      new VideoRecorder(std::move(encoder), std::move(output), settings.turnsPerSecond));
 }
 
 VideoRecorder::VideoRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
-                             std::int64_t turnsPerFrame)
+                             std::int64_t turnsPerSecond)
     : encoder_(std::move(encoder)),
       file_(std::move(file)),
       path_(file_.path()),
-      turnsPerFrame_(std::max<std::int64_t>(1, turnsPerFrame)),
+      schedule_(turnsPerSecond),
       current_(std::make_unique<machine::Picture>()) {}
 
 VideoRecorder::~VideoRecorder() {
@@ -645,9 +645,10 @@ void VideoRecorder::Fail(const std::string& reason) {
 }
 
 void VideoRecorder::OnTurn(std::int64_t turn, const machine::Screen& screen) {
-  if (turn % turnsPerFrame_ != 0) return;
+  int due = schedule_.DueAt(turn);
+  if (due == 0) return;
   screen.CopyTo(*current_);
-  AddFrame(*current_);
+  for (; due > 0; --due) AddFrame(*current_);
 }
 
 void VideoRecorder::OnEnd(const machine::Picture& finalPicture) {

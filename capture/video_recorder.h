@@ -38,13 +38,13 @@ class VideoRecorder final : public Recorder, public machine::SoundSink {
 
  private:
   struct Encoder;
-  VideoRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerFrame);
+  VideoRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerSecond);
   void Fail(const std::string& reason);
 
   std::unique_ptr<Encoder> encoder_;
   OutputFile file_;
   std::string path_;
-  std::int64_t turnsPerFrame_;
+  FrameSchedule schedule_;
   std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
   std::int64_t frames_ = 0;
   std::string error_;

@@ -160,6 +160,23 @@ TEST(VideoRecording, EachContainerHoldsOneVideoAndOneSoundOfTheRunsLength) {
   }
 }
 
+TEST(VideoRecording, TheFramesKeepToTheEmulatedTimeAtAnySpeed) {
+  // A second of emulated time at speeds that fifty does not divide, and at one below fifty: 50
+  // frames and the final picture, and the sound as long (the paced runs take a second each).
+  for (const char* speed : {"1230", "30"}) {
+    SCOPED_TRACE(speed);
+    const std::string path = VideoPath("speed", "mkv");
+    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --speed " + speed + " --turns " +
+                      speed + " --record " + path),
+              0);
+    std::vector<Stream> streams = Probe(path);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0]["nb_read_frames"], "51");
+    EXPECT_EQ(DecodeSound(path).size(), 51u * kSampleRate / 50);
+    std::remove(path.c_str());
+  }
+}
+
 TEST(VideoRecording, TheLosslessFramesAreTheScreenAtTheirTurns) {
   const std::string mkv = VideoPath("exact", "mkv"), shot = TempPath("exact-end.png");
   ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --turns 2000 --record " + mkv +
