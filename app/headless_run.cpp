@@ -33,6 +33,8 @@ int RunHeadless(const Options& options) {
       host::RunSettings{options.clock, options.keys, options.speed.value_or(host::Pace::Max())},
       std::move(sound));
   if (!outputs.Watch(options, *machine)) return 1;
+  if (machine::SoundSink* sound = outputs.recordingSound())
+    machine->headlessSpeaker().AddSink(sound);
   Program program(*machine, outputs.printer());
   // The signals stay caught until every file is whole, so that more of them (a burst of Ctrl+C)
   // cannot end the program halfway through its files. Once the program has ended, a signal only

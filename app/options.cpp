@@ -20,6 +20,7 @@
 #include "app/settings_file.h"
 #include "app/window_id.h"
 #include "capture/output_file.h"
+#include "capture/recording_format.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
@@ -92,6 +93,7 @@ std::string SpeedHelp() {
 // one number reader, which refuses in words, and the others by their own readers.
 struct OptionTexts {
   std::string clock, turns, keys, speed, scale, scaling, display, audioBuffer;
+  std::string recordScale;
 };
 
 constexpr const char* kSettingsHelp =
@@ -219,9 +221,16 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
                  "each click sooner, larger rides out a busy machine")
       ->type_name("MS");
   cli.add_option("--record", options.recordPath,
-                 "Record the run as an animated GIF at 50 frames a second of emulated time (at "
-                 "the --speed in force; the nominal speed when headless and unpaced)")
-      ->type_name("FILE.gif");
+                 "Record the run at 50 frames a second of emulated time (at the --speed in force; "
+                 "the nominal speed when headless and unpaced), in the format of the file's "
+                 "extension: .mp4 (H.264 and AAC, for sharing), .webm (VP9 and Opus), .mkv "
+                 "(lossless: every frame exactly the screen, FLAC sound), anything else an "
+                 "animated GIF without sound; the video formats hold the speaker's sound, in step")
+      ->type_name("FILE");
+  cli.add_option("--record-scale", texts.recordScale,
+                 "Enlarge a video recording's pixels by a whole factor, 1 to 4 (default 2 for "
+                 ".mp4 and .webm, which keeps their colours sharp; 1 for .mkv)")
+      ->type_name("N");
   cli.add_option("--printer", options.printerPath,
                  "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
                  "missing (a FIFO that nothing reads fails at once); without it the copy goes "
@@ -412,6 +421,11 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
     fault = "--audio needs --headless (the window plays its sound on the sound device)";
     return false;
   }
+  if (cli.count("--record-scale") > 0 &&
+      capture::RecordingFormatOf(options.recordPath) == capture::RecordingFormat::Gif) {
+    fault = "--record-scale needs --record with a video file (.mp4, .webm or .mkv)";
+    return false;
+  }
   // The key of --turns reaches the keyboard, but with the input redirected the animation takes its
   // keys from the file alone, so the key would end nothing.
   if (cli.count("--turns") > 0 && cli.count("--redirect-input") > 0) {
@@ -498,7 +512,9 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
   if (!ReadScaling(cli, texts.scaling, options.scaling, refusal) ||
       !ReadWholeNumber(cli, "--scale", texts.scale, 1, kMaxScale, options.scale, refusal) ||
       !ReadWholeNumber(cli, "--display", texts.display, 0, kMaxDisplay, options.display, refusal) ||
-      !ReadAudioBuffer(cli, texts.audioBuffer, options.audioBufferMs, refusal)) {
+      !ReadAudioBuffer(cli, texts.audioBuffer, options.audioBufferMs, refusal) ||
+      !ReadWholeNumber(cli, "--record-scale", texts.recordScale, 1, capture::kMaxRecordingScale,
+                       options.recordScale, refusal)) {
     return false;
   }
   if (given("--keys") && !ReadKeys("--keys", texts.keys, options.keys, refusal)) return false;

@@ -33,8 +33,9 @@ struct Options {
   bool mute = false;
   double audioBufferMs = 5;
   // Copies and recordings.
-  std::string recordPath;   // an animated GIF of the run
-  std::string printerPath;  // where the printer copy goes; empty for nowhere
+  std::string recordPath;          // a recording of the run, its format by the extension
+  std::optional<int> recordScale;  // a video recording's enlargement; nothing for the format's own
+  std::string printerPath;         // where the printer copy goes; empty for nowhere
   // Files for the program's standard streams. Without them, a headless run uses the console, and a
   // window run uses the real streams.
   std::string redirectInputPath;

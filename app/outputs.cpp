@@ -92,8 +92,11 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
 bool Outputs::Watch(const Options& options, machine::Machine& machine) {
   if (record_.IsPrepared()) {
     std::string error;
-    const int perFrame = EmulatedTurnsPerSecond(options) / capture::kRecordingFramesPerSecond;
-    recorder_ = capture::GifRecorder::Create(std::move(record_), perFrame, error);
+    capture::RecorderSettings settings;
+    settings.format = capture::RecordingFormatOf(options.recordPath);
+    settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
+    settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
+    recorder_ = capture::StartRecording(std::move(record_), settings, error);
     if (!recorder_) {
       Fail("cannot record", error);
       return false;
@@ -101,7 +104,7 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine) {
     machine.AddObserver(recorder_.get());
   }
   if (options.headless && options.turns) {
-    progress_ = std::make_unique<capture::ProgressLine>(*options.turns);
+    progress_ = std::make_unique<capture::ProgressLine>(*options.turns, recorder_.get());
     // Off a terminal the line shows nothing, so it need not be told of every turn.
     if (progress_->active()) machine.AddObserver(progress_.get());
   }

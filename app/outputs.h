@@ -9,9 +9,9 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "capture/file_printer.h"
-#include "capture/gif_recorder.h"
 #include "capture/output_file.h"
 #include "capture/progress_line.h"
+#include "capture/recorder.h"
 #include "host/fd_console.h"
 #include "machine/machine.h"
 
@@ -41,13 +41,16 @@ class Outputs {
   // The audio file, prepared, for the speaker that writes it.
   capture::OutputFile TakeAudio() { return std::move(audio_); }
   machine::Printer* printer() { return printer_.get(); }
+  // Where the run's sound goes into the recording, once Watch has started it; nullptr when no
+  // recording takes sound.
+  machine::SoundSink* recordingSound() { return recorder_ ? recorder_->sound() : nullptr; }
 
  private:
   capture::OutputFile state_;
   capture::OutputFile screenshot_;
   capture::OutputFile audio_;
   capture::OutputFile record_;
-  std::unique_ptr<capture::GifRecorder> recorder_;
+  std::unique_ptr<capture::Recorder> recorder_;
   std::unique_ptr<capture::ProgressLine> progress_;
   std::unique_ptr<capture::FilePrinter> printer_;
   host::FdConsole* console_ = nullptr;

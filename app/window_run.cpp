@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/runs.h"
 #include "app/settings_file.h"
+#include "host/recording_speaker.h"
 #include "host/report.h"
 #include "host/run_signals.h"
 #include "host/sdl/sdl_machine.h"
@@ -41,10 +42,20 @@ int RunInWindow(const Options& options) {
   host::SdlSpeaker::Settings sound;
   sound.mute = options.mute;
   sound.bufferMs = options.audioBufferMs;
-  auto speaker = std::make_unique<host::SdlSpeaker>(sound);
+  auto device = std::make_unique<host::SdlSpeaker>(sound);
   // The clicks keep their timing without a device, so the run goes on.
-  if (!speaker->deviceProblem().empty()) {
-    host::ReportFailure("no sound device, so the clicks will be silent", speaker->deviceProblem());
+  if (!device->deviceProblem().empty()) {
+    host::ReportFailure("no sound device, so the clicks will be silent", device->deviceProblem());
+  }
+  std::unique_ptr<machine::Speaker> speaker = std::move(device);
+  // A recording's sound is rendered from the same tones on the turns' time, as the headless
+  // machine renders it, so that it neither depends on the device nor slows it.
+  host::RecordingSpeaker* recordingSpeaker = nullptr;
+  if (!options.recordPath.empty()) {
+    auto copy = std::make_unique<host::RecordingSpeaker>(
+        std::move(speaker), EmulatedTurnsPerSecond(options), options.mute);
+    recordingSpeaker = copy.get();
+    speaker = std::move(copy);
   }
   // On the heap, as the headless run's machine, for its screen.
   const auto machine = std::make_unique<host::SdlMachine>(
@@ -52,6 +63,10 @@ int RunInWindow(const Options& options) {
       host::RunSettings{options.clock, options.keys, options.speed.value_or(host::Pace{})},
       WindowOf(options), std::move(speaker));
   if (!outputs.Watch(options, *machine)) return 1;
+  if (machine::SoundSink* recorded = outputs.recordingSound(); recorded && recordingSpeaker) {
+    recordingSpeaker->AddSink(recorded);
+    machine->AddObserver(recordingSpeaker);
+  }
   Program program(*machine, outputs.printer());
   // The signals stay caught until every file is whole, so that more of them (a burst of Ctrl+C)
   // cannot end the program halfway through its files. Once the program has ended, a signal only

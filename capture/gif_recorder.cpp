@@ -33,60 +33,59 @@ std::string Failure(const std::string& path, int status, int code) {
 
 }  // namespace
 
+// A stretch of equal pixels of a frame's image data.
+struct PixelRun {
+  GifPixelType value;
+  int length;
+};
+
 // Codes the image data of a frame with LZW. This is written here rather than left to the library,
 // because the library clears its code table each time the table fills. A frame of a few moving
-// faces is mostly long runs of the unchanged index, and a table that keeps its longest strings
-// codes such runs in very few codes. When the table is full, it simply stops growing, which
-// decoders allow.
+// faces is mostly long runs of black and of the unchanged index, and a table that keeps its longest
+// strings codes such runs in very few codes. When the table is full, it simply stops growing, which
+// decoders allow. The image comes as runs, and within a run the coder steps over as many pixels at
+// once as the table's longest string of that pixel alone allows, so a run costs little more than
+// the codes it gives.
 class LzwCoder {
  public:
   static constexpr int kMinCodeSize = 5;  // for the 32-entry colour table
   static constexpr int kMaxCodes = 4096;
 
-  LzwCoder() : next_(static_cast<std::size_t>(kMaxCodes) * kAlphabet) {}
+  LzwCoder()
+      : next_(static_cast<std::size_t>(kMaxCodes) * kAlphabet),
+        runCodes_(static_cast<std::size_t>(kAlphabet) * (kMaxCodes + 1)) {}
 
-  // Codes `pixels` (each below 32) as one image's data, in sub-blocks of up to 255 bytes. Where
-  // `alternatives` holds a value other than kNone, the pixel did not change, and that value may
-  // stand for it as well: its colour or the unchanged index, whichever `pixels` does not hold. The
-  // coder takes whichever of the two continues the string it is matching.
-  static constexpr GifPixelType kNone = 0xFF;
-  bool Code(GifFileType* file, const std::vector<GifPixelType>& pixels,
-            const std::vector<GifPixelType>& alternatives) {
+  // Codes the runs (each value below 32) as one image's data, in sub-blocks of up to 255 bytes.
+  bool Code(GifFileType* file, const std::vector<PixelRun>& runs) {
     file_ = file;
     ok_ = true;
     bits_ = 0;
     bitCount_ = 0;
     block_[0] = 0;
     std::fill(next_.begin(), next_.end(), 0);
+    std::fill(std::begin(longestRun_), std::end(longestRun_), 1);
+    for (int value = 0; value < kAlphabet; ++value)
+      RunCode(value, 1) = static_cast<std::uint16_t>(value);
     width_ = kMinCodeSize + 1;
     free_ = kEnd + 1;
     Put(kClear);
-    int prefix = -1;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      const GifPixelType pixel = pixels[i];
-      const GifPixelType other = alternatives[i];
-      if (prefix < 0) {
-        prefix = pixel;
-        continue;
+    prefix_ = -1;
+    for (const PixelRun& run : runs) {
+      int left = run.length;
+      while (left > 0) {
+        // The string so far is this pixel alone, repeated, and the table has it longer.
+        if (prefix_ >= 0 && runValue_ == run.value && runLength_ < longestRun_[run.value]) {
+          const int step = std::min(left, longestRun_[run.value] - runLength_);
+          runLength_ += step;
+          prefix_ = RunCode(run.value, runLength_);
+          left -= step;
+          continue;
+        }
+        Step(run.value);
+        --left;
       }
-      std::uint16_t* const children = &next_[static_cast<std::size_t>(prefix) * kAlphabet];
-      if (children[pixel] != 0) {
-        prefix = children[pixel];
-        continue;
-      }
-      if (other != kNone && children[other] != 0) {
-        prefix = children[other];
-        continue;
-      }
-      Put(prefix);
-      if (free_ < kMaxCodes) {
-        children[pixel] = static_cast<std::uint16_t>(free_++);
-        // The decoder widens its codes one code later than the coder adds them.
-        if (free_ > (1 << width_) && width_ < 12) ++width_;
-      }
-      prefix = pixel;
     }
-    if (prefix >= 0) Put(prefix);
+    if (prefix_ >= 0) Put(prefix_);
     Put(kEnd);
     if (bitCount_ > 0) PutByte(static_cast<GifByteType>(bits_));
     Flush();
@@ -97,6 +96,46 @@ class LzwCoder {
   static constexpr int kAlphabet = 1 << kMinCodeSize;
   static constexpr int kClear = kAlphabet;
   static constexpr int kEnd = kAlphabet + 1;
+
+  std::uint16_t& RunCode(int value, int length) {
+    return runCodes_[static_cast<std::size_t>(value) * (kMaxCodes + 1) + length];
+  }
+
+  // Takes one pixel: continues the string when the table has it, else codes the string and adds
+  // the string and the pixel to the table.
+  void Step(GifPixelType pixel) {
+    if (prefix_ < 0) {
+      Restart(pixel);
+      return;
+    }
+    std::uint16_t* const children = &next_[static_cast<std::size_t>(prefix_) * kAlphabet];
+    if (children[pixel] != 0) {
+      prefix_ = children[pixel];
+      if (runValue_ == pixel) {
+        ++runLength_;
+      } else {
+        runValue_ = -1;
+      }
+      return;
+    }
+    Put(prefix_);
+    if (free_ < kMaxCodes) {
+      children[pixel] = static_cast<std::uint16_t>(free_);
+      if (runValue_ == pixel) {
+        longestRun_[pixel] = runLength_ + 1;
+        RunCode(pixel, runLength_ + 1) = static_cast<std::uint16_t>(free_);
+      }
+      ++free_;
+      // The decoder widens its codes one code later than the coder adds them.
+      if (free_ > (1 << width_) && width_ < 12) ++width_;
+    }
+    Restart(pixel);
+  }
+  void Restart(GifPixelType pixel) {
+    prefix_ = pixel;
+    runValue_ = pixel;
+    runLength_ = 1;
+  }
 
   void Put(int code) {
     bits_ |= static_cast<std::uint32_t>(code) << bitCount_;
@@ -120,6 +159,12 @@ class LzwCoder {
   GifFileType* file_ = nullptr;
   bool ok_ = true;
   std::vector<std::uint16_t> next_;  // the code for a string followed by a pixel, 0 for none
+  // The code of each pixel repeated n times, for n up to longestRun_ of that pixel.
+  std::vector<std::uint16_t> runCodes_;
+  int longestRun_[kAlphabet] = {};
+  int prefix_ = -1;    // the code of the string matched so far, -1 for none
+  int runValue_ = -1;  // the pixel that string repeats, -1 when it is not one pixel repeated
+  int runLength_ = 0;
   int width_ = kMinCodeSize + 1;
   int free_ = kEnd + 1;
   std::uint32_t bits_ = 0;
@@ -129,19 +174,18 @@ class LzwCoder {
 
 struct GifRecorder::Encoder {
   GifFileType* file = nullptr;
-  std::vector<GifPixelType> pixels;
-  std::vector<GifPixelType> alternatives;
+  std::vector<PixelRun> runs;
   LzwCoder coder;
 };
 
 std::unique_ptr<GifRecorder> GifRecorder::Create(const std::string& path,
-                                                 std::int64_t turnsPerFrame, std::string& error) {
+                                                 std::int64_t turnsPerSecond, std::string& error) {
   OutputFile file(path);
   if (!file.Prepare(error)) return nullptr;
-  return Create(std::move(file), turnsPerFrame, error);
+  return Create(std::move(file), turnsPerSecond, error);
 }
 
-std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t turnsPerFrame,
+std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t turnsPerSecond,
                                                  std::string& error) {
   const std::string path = output.path();
   // The library closes the descriptor it is given, so it gets a copy; the output keeps its own.
@@ -177,18 +221,17 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t
   }
   auto encoder = std::make_unique<Encoder>();
   encoder->file = file;
-  encoder->pixels.reserve(machine::kScreenPixels);
-  encoder->alternatives.reserve(machine::kScreenPixels);
+  encoder->runs.reserve(machine::kScreenPixels / 8);
   return std::unique_ptr<GifRecorder>(
-      new GifRecorder(std::move(encoder), std::move(output), turnsPerFrame));
+      new GifRecorder(std::move(encoder), std::move(output), turnsPerSecond));
 }
 
 GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
-                         std::int64_t turnsPerFrame)
+                         std::int64_t turnsPerSecond)
     : encoder_(std::move(encoder)),
       file_(std::move(file)),
       path_(file_.path()),
-      turnsPerFrame_(std::max<std::int64_t>(1, turnsPerFrame)),
+      schedule_(turnsPerSecond),
       shown_(std::make_unique<machine::Picture>()),
       current_(std::make_unique<machine::Picture>()) {
   // Before the first frame the screen is blank (colour 0), as the mode switch leaves it. A viewer
@@ -204,9 +247,10 @@ GifRecorder::~GifRecorder() {
 }
 
 void GifRecorder::OnTurn(std::int64_t turn, const machine::Screen& screen) {
-  if (turn % turnsPerFrame_ != 0) return;
+  int due = schedule_.DueAt(turn);
+  if (due == 0) return;
   screen.CopyTo(*current_);
-  AddFrame(*current_);
+  for (; due > 0; --due) AddFrame(*current_);
 }
 
 void GifRecorder::OnEnd(const machine::Picture& finalPicture) {
@@ -214,24 +258,50 @@ void GifRecorder::OnEnd(const machine::Picture& finalPicture) {
   Close();
 }
 
+namespace {
+
+// Eight pixels at once, for the stretches where nothing differs.
+std::uint64_t Eight(const std::uint8_t* pixels) {
+  std::uint64_t word;
+  std::memcpy(&word, pixels, sizeof word);
+  return word;
+}
+
+// Finds the rectangle of the pixels that differ between the two pictures; false when none does.
+bool ChangedArea(const machine::Picture& now, const machine::Picture& was, int& left, int& right,
+                 int& top, int& bottom) {
+  left = machine::kScreenWidth;
+  right = -1;
+  top = -1;
+  bottom = -1;
+  for (int y = 0; y < machine::kScreenHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * machine::kScreenWidth;
+    const std::uint8_t* a = now.data() + row;
+    const std::uint8_t* b = was.data() + row;
+    if (std::memcmp(a, b, machine::kScreenWidth) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int first = 0;
+    while (first + 8 <= left && Eight(a + first) == Eight(b + first)) first += 8;
+    while (first < left && a[first] == b[first]) ++first;
+    left = std::min(left, first);
+    int end = machine::kScreenWidth;
+    while (end - 8 > right && Eight(a + end - 8) == Eight(b + end - 8)) end -= 8;
+    while (end - 1 > right && a[end - 1] == b[end - 1]) --end;
+    right = std::max(right, end - 1);
+  }
+  return top >= 0;
+}
+
+}  // namespace
+
 void GifRecorder::AddFrame(const machine::Picture& picture) {
   if (!encoder_ || !error_.empty()) return;
   GifFileType* file = encoder_->file;
   errno = 0;
-  // Finds the rectangle that changed. A frame with no change stores one unchanged pixel.
-  int left = machine::kScreenWidth, right = -1, top = machine::kScreenHeight, bottom = -1;
-  for (int y = 0; y < machine::kScreenHeight; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * machine::kScreenWidth;
-    for (int x = 0; x < machine::kScreenWidth; ++x) {
-      if (picture[row + x] != (*shown_)[row + x]) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-  }
-  const bool changed = right >= 0;
+  // A frame with no change stores one unchanged pixel.
+  int left = 0, right = 0, top = 0, bottom = 0;
+  const bool changed = ChangedArea(picture, *shown_, left, right, top, bottom);
   if (!changed) left = right = top = bottom = 0;
 
   GraphicsControlBlock control{};
@@ -244,34 +314,39 @@ void GifRecorder::AddFrame(const machine::Picture& picture) {
                 GIF_OK &&
             EGifPutImageDesc(file, left, top, right - left + 1, bottom - top + 1, false, nullptr) ==
                 GIF_OK;
-  // A pixel that did not change may be stored as its colour or as the unchanged index. A black one
-  // is stored as black, so that erased outlines merge into the black around them. Any other is
-  // stored as whatever carries on the run before it. The coder may still take the other choice
-  // where that continues a longer string.
-  std::vector<GifPixelType>& pixels = encoder_->pixels;
-  std::vector<GifPixelType>& alternatives = encoder_->alternatives;
-  pixels.clear();
-  alternatives.clear();
-  GifPixelType last = kUnchanged;
-  for (int y = top; y <= bottom; ++y) {
+  // A pixel that changed is stored as its colour. One that did not may be stored as its colour or
+  // as the unchanged index: a black one as black, so that erased outlines merge into the black
+  // around them, and any other as the unchanged index.
+  std::vector<PixelRun>& runs = encoder_->runs;
+  runs.clear();
+  PixelRun run{kUnchanged, changed ? 0 : 1};
+  const auto take = [&runs, &run](GifPixelType value, int length) {
+    if (value != run.value) {
+      if (run.length > 0) runs.push_back(run);
+      run = {value, 0};
+    }
+    run.length += length;
+  };
+  for (int y = top; changed && y <= bottom; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * machine::kScreenWidth;
-    for (int x = left; x <= right; ++x) {
-      const std::uint8_t now = picture[row + x];
-      if (changed && now != (*shown_)[row + x]) {
-        last = now;
-        alternatives.push_back(LzwCoder::kNone);
-      } else {
-        if (now == 0) {
-          last = 0;
-        } else if (last != now) {
-          last = kUnchanged;
-        }
-        alternatives.push_back(last == now ? kUnchanged : now);
+    const std::uint8_t* now = picture.data() + row;
+    const std::uint8_t* was = shown_->data() + row;
+    int x = left;
+    const int end = right + 1;
+    while (x < end) {
+      // Black that stayed black, most of the screen, eight pixels at a time.
+      if (x + 8 <= end && (Eight(now + x) | Eight(was + x)) == 0) {
+        take(0, 8);
+        x += 8;
+        continue;
       }
-      pixels.push_back(last);
+      const std::uint8_t pixel = now[x];
+      take(pixel != was[x] || pixel == 0 ? pixel : kUnchanged, 1);
+      ++x;
     }
   }
-  ok = ok && encoder_->coder.Code(file, pixels, alternatives);
+  runs.push_back(run);
+  ok = ok && encoder_->coder.Code(file, runs);
   if (!ok) {
     error_ = Failure(path_, file->Error, errno);
     return;

@@ -1,48 +1,49 @@
 #pragma once
-// Records the screen as an animated GIF, at 50 frames a second of emulated time.
-// It takes one frame every `turnsPerFrame` turns. Each frame stores only the rectangle that
-// changed, and the file uses the screen's palette.
+// Records the screen as an animated GIF, at 50 frames a second of emulated time, without sound.
+// It takes its frames as FrameSchedule says, at `turnsPerSecond`. Each frame stores only the
+// rectangle that changed, and the file uses the screen's palette.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "capture/output_file.h"
+#include "capture/recorder.h"
 #include "machine/screen.h"
 #include "machine/turn_observer.h"
 
 namespace veldrim::capture {
 
-inline constexpr int kRecordingFramesPerSecond = 50;
-
-class GifRecorder final : public machine::TurnObserver {
+class GifRecorder final : public Recorder {
  public:
   // Starts a recording into the file. Gives nothing, with the reason in `error`, when the file
   // cannot be created. The file replaces its target only when the recording ends complete; until
   // then the target stays as it was.
-  static std::unique_ptr<GifRecorder> Create(OutputFile file, std::int64_t turnsPerFrame,
+  static std::unique_ptr<GifRecorder> Create(OutputFile file, std::int64_t turnsPerSecond,
                                              std::string& error);
-  static std::unique_ptr<GifRecorder> Create(const std::string& path, std::int64_t turnsPerFrame,
+  static std::unique_ptr<GifRecorder> Create(const std::string& path, std::int64_t turnsPerSecond,
                                              std::string& error);
   ~GifRecorder() override;
 
   void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
   void OnEnd(const machine::Picture& finalPicture) override;
   // Ends the file with its trailer and puts it in place. OnEnd calls it after the last frame.
-  void Close();
+  void Close() override;
   // The first write failure, as "PATH: reason". It is empty when the recording is complete.
-  const std::string& error() const { return error_; }
-  std::int64_t frames() const { return frames_; }
+  const std::string& error() const override { return error_; }
+  std::int64_t frames() const override { return frames_; }
+
+  // Adds one frame of the picture, as OnTurn does every few turns; for the benchmarks.
+  void AddFrame(const machine::Picture& picture);
 
  private:
   struct Encoder;
-  GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerFrame);
-  void AddFrame(const machine::Picture& picture);
+  GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerSecond);
 
   std::unique_ptr<Encoder> encoder_;
   OutputFile file_;
   std::string path_;
-  std::int64_t turnsPerFrame_;
+  FrameSchedule schedule_;
   std::unique_ptr<machine::Picture> shown_;    // the picture that the frames so far add up to
   std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
   std::int64_t frames_ = 0;

@@ -21,8 +21,9 @@ void Put(int fd, const char* text, int length) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::int64_t totalTurns, int fd)
+ProgressLine::ProgressLine(std::int64_t totalTurns, const Recorder* recording, int fd)
     : totalTurns_(totalTurns),
+      recording_(recording),
       fd_(fd),
       active_(totalTurns > 0 && isatty(fd) == 1),
       start_(Clock::now()),
@@ -39,11 +40,17 @@ void ProgressLine::Show(std::int64_t turn) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
   const double rate = seconds > 0 ? static_cast<double>(turn) / seconds : 0;
   const double left = rate > 0 ? static_cast<double>(totalTurns_ - turn) / rate : 0;
-  char line[160];
+  char frames[64] = "";
+  if (recording_) {
+    const std::int64_t written = recording_->frames();
+    std::snprintf(frames, sizeof frames, ", %lld frames (%.0f/s)", static_cast<long long>(written),
+                  seconds > 0 ? static_cast<double>(written) / seconds : 0.0);
+  }
+  char line[224];
   const int length = std::snprintf(
-      line, sizeof line, "\rveldrim: turn %lld of %lld (%d%%), %.2f M turns/s, %.0f s left\x1b[K",
+      line, sizeof line, "\rveldrim: turn %lld of %lld (%d%%), %.2f M turns/s%s, %.0f s left\x1b[K",
       static_cast<long long>(turn), static_cast<long long>(totalTurns_),
-      static_cast<int>(100 * turn / totalTurns_), rate / 1e6, left < 0 ? 0 : left);
+      static_cast<int>(100 * turn / totalTurns_), rate / 1e6, frames, left < 0 ? 0 : left);
   Put(fd_, line, length < static_cast<int>(sizeof line) ? length : static_cast<int>(sizeof line));
   shown_ = true;
 }

@@ -11,10 +11,11 @@
 #include <string>
 
 #include "capture/output_file.h"
+#include "machine/sound_sink.h"
 
 namespace veldrim::capture {
 
-class WavWriter {
+class WavWriter final : public machine::SoundSink {
  public:
   // The most sample data a WAV file can hold. Its RIFF size field counts 36 bytes of header as
   // well, so the data must leave room for them.
@@ -22,7 +23,7 @@ class WavWriter {
 
   // A smaller limit than the format's lets a test reach it.
   explicit WavWriter(std::uint64_t maxDataBytes = kMaxDataBytes) : maxDataBytes_(maxDataBytes) {}
-  ~WavWriter();
+  ~WavWriter() override;
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
@@ -32,6 +33,7 @@ class WavWriter {
   bool Open(const std::string& path, int sampleRateHz);
   // Writes the samples that fit. Past the limit the rest is dropped, and error() says so.
   void Write(std::span<const std::int16_t> samples);
+  void OnSamples(std::span<const std::int16_t> samples) override { Write(samples); }
   // Fixes up the header and puts the file in place. Gives false when any step of the file failed or
   // the sound was cut at the limit. A file that failed to write leaves its target as it was.
   bool Close();

@@ -11,6 +11,7 @@ sudo=""
 packages=(
   g++-aarch64-linux-gnu qemu-user
   libstdc++6:arm64 libpng-dev:arm64 libgif-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+  libavformat-dev:arm64 libavcodec-dev:arm64 libavutil-dev:arm64 libswresample-dev:arm64
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then

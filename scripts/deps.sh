@@ -8,8 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config file
   # libraries
   libpng-dev libcli11-dev libsdl2-dev libx11-dev libgif-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy-14 libclang-rt-14-dev git
+  # the recordings read back as a player reads them (ffprobe, ffmpeg)
+  ffmpeg
   # window and sound tests: an X server, real key events, captures, sound measurement
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
   # a window manager for the tests of resizing, full screen and the icon

@@ -76,6 +76,9 @@ TEST(ParseOptions, NumbersAreDecimalAndInRange) {
   EXPECT_EQ(window.options.scale, 16);
   EXPECT_EQ(window.options.audioBufferMs, 2.5);
   EXPECT_EQ(window.options.speed->turnsPerSecond, 7);
+  const ParsedOptions recording = Parse({"--record", "A.MKV", "--record-scale", "03"}).parsed;
+  ASSERT_FALSE(recording.exitCode);
+  EXPECT_EQ(recording.options.recordScale, 3);
 }
 
 const std::string kWindowIdRule =
@@ -148,6 +151,14 @@ TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
        "--screenshot cannot go with --window-id" + kNoFiles},
       {{"--root", "--scale", "2"}, "--scale cannot go with --root" + kNoFiles},
       {{"--root", "--config", "a.conf"}, "--config cannot go with --root" + kNoFiles},
+      {{"--record", "a.mp4", "--record-scale", "5"},
+       "--record-scale must be a whole number from 1 to 4"},
+      {{"--record", "a.mp4", "--record-scale", "0"},
+       "--record-scale must be a whole number from 1 to 4"},
+      {{"--record", "a.gif", "--record-scale", "2"},
+       "--record-scale needs --record with a video file (.mp4, .webm or .mkv)"},
+      {{"--record-scale", "2"},
+       "--record-scale needs --record with a video file (.mp4, .webm or .mkv)"},
   };
   for (const Case& c : cases) {
     const Parsed result = Parse(c.args);

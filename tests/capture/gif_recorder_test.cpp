@@ -13,7 +13,8 @@ TEST(GifRecorder, FramesAddUpToTheScreenAndStoreOnlyWhatChanged) {
       ::testing::TempDir() + "veldrim-rec-" + std::to_string(getpid()) + ".gif";
   auto screen = std::make_unique<machine::Screen>();
   std::string error;
-  auto recorder = GifRecorder::Create(path, 10, error);
+  // 500 turns a second: a frame every 10 turns.
+  auto recorder = GifRecorder::Create(path, 500, error);
   ASSERT_TRUE(recorder) << error;
   std::vector<machine::Picture> expected;
   for (int turn = 1; turn <= 35; ++turn) {
@@ -49,7 +50,7 @@ TEST(GifRecorder, FramesAddUpToTheScreenAndStoreOnlyWhatChanged) {
 
 TEST(GifRecorder, AFileThatCannotBeCreatedIsAnError) {
   std::string error;
-  EXPECT_FALSE(GifRecorder::Create("/nonexistent-dir/x.gif", 40, error));
+  EXPECT_FALSE(GifRecorder::Create("/nonexistent-dir/x.gif", 2000, error));
   EXPECT_NE(error.find("/nonexistent-dir/x.gif"), std::string::npos);
 }
 

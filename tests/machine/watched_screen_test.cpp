@@ -26,12 +26,12 @@ class LookingMachine final : public Machine {
     if (presentsCaughtUp) PresentOnlyCaughtUp();
   }
   Speaker& speaker() override { return speaker_; }
-  bool EnterGraphicsMode() override { return true; }
   std::optional<Keystroke> WaitKeystroke() override { return std::nullopt; }
   void WaitForRequest() override {}
   TimeOfDay ReadTimeOfDay() override { return {}; }
 
  protected:
+  bool OpenDisplay() override { return true; }
   void RestoreDisplay() override {}
 
  private:

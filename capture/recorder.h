@@ -1,0 +1,78 @@
+#pragma once
+// A recording of the run's screen, whatever its format, as the run's outputs hold it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "capture/output_file.h"
+#include "capture/recording_format.h"
+#include "machine/sound_sink.h"
+#include "machine/turn_observer.h"
+
+namespace veldrim::capture {
+
+// Frames a second of emulated time in every recording: a GIF's delays are whole hundredths of a
+// second, and 50 a second keeps the faces' steps small enough to follow.
+inline constexpr int kRecordingFramesPerSecond = 50;
+
+// Frames at a steady rate of emulated time: the screen at the key poll of the turn where each
+// fiftieth of a second of emulated time is reached, and the final picture at the end. A format with
+// sound takes the speaker's samples of the same run through sound(), in step with the frames.
+class Recorder : public machine::TurnObserver {
+ public:
+  // Ends the file and puts it in place. OnEnd calls it after the last frame.
+  virtual void Close() = 0;
+  // The first failure, as "PATH: reason". It is empty when the recording is complete.
+  virtual const std::string& error() const = 0;
+  // The frames written so far.
+  virtual std::int64_t frames() const = 0;
+  // Where the run's sound goes into the recording; nullptr for a format without sound.
+  virtual machine::SoundSink* sound() { return nullptr; }
+};
+
+// Which key polls take frames. Frame k (from 0) is taken at the first key poll at or past the turn
+// where k + 1 fiftieths of a second have passed: every 40th turn at the nominal 2000 turns a
+// second, and at a speed that fifty does not divide, now one turn more and now one less, so that
+// the frames keep to the emulated time and to the sound. Below 50 turns a second a poll takes
+// several frames.
+class FrameSchedule {
+ public:
+  explicit FrameSchedule(std::int64_t turnsPerSecond)
+      : turnsPerSecond_(turnsPerSecond < 1 ? 1 : turnsPerSecond) {}
+  // How many frames fall due at the key poll of `turn`.
+  int DueAt(std::int64_t turn) {
+    int due = 0;
+    while (turn >= NextTurn()) {
+      ++taken_;
+      ++due;
+    }
+    return due;
+  }
+
+ private:
+  // The turn of frame taken_: ceil((taken_ + 1) * turnsPerSecond / 50), without overflow.
+  std::int64_t NextTurn() const {
+    const std::int64_t frames = taken_ + 1;
+    const std::int64_t whole = frames / kRecordingFramesPerSecond * turnsPerSecond_;
+    const std::int64_t part = frames % kRecordingFramesPerSecond * turnsPerSecond_;
+    return whole + (part + kRecordingFramesPerSecond - 1) / kRecordingFramesPerSecond;
+  }
+
+  std::int64_t turnsPerSecond_;
+  std::int64_t taken_ = 0;
+};
+
+struct RecorderSettings {
+  RecordingFormat format = RecordingFormat::Gif;
+  std::int64_t turnsPerSecond = 2000;  // of emulated time, which the frames keep to
+  int scale = 1;  // the whole factor the screen is enlarged by, for the formats of FFmpeg
+};
+
+// Starts a recording into the prepared file, in the format its settings name. Gives nothing, with
+// the reason in `error`, when it cannot be started: the file cannot be written, or an encoder it
+// needs is missing.
+std::unique_ptr<Recorder> StartRecording(OutputFile file, const RecorderSettings& settings,
+                                         std::string& error);
+
+}  // namespace veldrim::capture

@@ -1,0 +1,32 @@
+#include "capture/recording_format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace veldrim::capture {
+
+RecordingFormat RecordingFormatOf(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    return RecordingFormat::Gif;
+  }
+  std::string extension(path.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == "mp4") return RecordingFormat::Mp4;
+  if (extension == "webm") return RecordingFormat::WebM;
+  if (extension == "mkv") return RecordingFormat::Mkv;
+  return RecordingFormat::Gif;
+}
+
+bool IsLossless(RecordingFormat format) {
+  return format == RecordingFormat::Gif || format == RecordingFormat::Mkv;
+}
+
+int DefaultRecordingScale(RecordingFormat format) {
+  return IsLossless(format) ? 1 : 2;
+}
+
+}  // namespace veldrim::capture

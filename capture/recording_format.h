@@ -1,0 +1,26 @@
+#pragma once
+// The kinds of recording, chosen by the file's extension, and what each is made of.
+
+#include <string_view>
+
+namespace veldrim::capture {
+
+// An animated GIF (anything not named below), an MP4 (H.264 and AAC), a WebM (VP9 and Opus), or a
+// lossless Matroska file (FFV1 in RGB and FLAC).
+enum class RecordingFormat { Gif, Mp4, WebM, Mkv };
+
+// The format that a file's name asks for, by its extension in any case.
+RecordingFormat RecordingFormatOf(std::string_view path);
+
+// Whether every decoded frame is exactly the screen (the GIF and the Matroska file).
+bool IsLossless(RecordingFormat format);
+
+// The whole factor the screen is enlarged by before encoding when none is asked for: 2 for the
+// lossy formats, so that their colour planes, at half the picture's size, still hold one sample
+// for every pixel of the screen, and 1 for the lossless ones, which need no such help.
+int DefaultRecordingScale(RecordingFormat format);
+
+// The largest enlargement taken: 4 times the screen is 2560x1920.
+inline constexpr int kMaxRecordingScale = 4;
+
+}  // namespace veldrim::capture

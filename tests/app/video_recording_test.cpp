@@ -1,0 +1,393 @@
+// Video recordings of whole headless runs, read back with FFmpeg's own tools as a player would:
+// the streams each container holds, the lossless file's frames against screenshots, the lossy
+// files' picture and colours, the sound in step with the frames, and the ways a recording fails.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "machine/palette.h"
+#include "tests/support/png_read.h"
+#include "tests/support/run_fixture.h"
+#include "tests/support/spawn.h"
+
+namespace veldrim::app {
+namespace {
+
+using testing::TempPath;
+
+constexpr int kTurnsPerFrame = 40;  // at the nominal 2000 turns a second, 50 frames a second
+constexpr int kSampleRate = 48000;
+constexpr const char* kClock = "--clock 12:34:56.37";
+
+// A path whose extension chooses the recording's format.
+std::string VideoPath(const std::string& name, const std::string& extension) {
+  return TempPath(name) + "." + extension;
+}
+
+// What a command writes on its standard output.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// One stream as ffprobe finds it, its frames counted by decoding them.
+struct Stream {
+  std::map<std::string, std::string> fields;
+  const std::string& operator[](const std::string& name) { return fields[name]; }
+};
+
+std::vector<Stream> Probe(const std::string& path) {
+  std::vector<Stream> streams;
+  std::istringstream lines(
+      Output("ffprobe -v error -count_frames -show_entries "
+             "stream=codec_type,codec_name,width,height,r_frame_rate,"
+             "nb_read_frames -of compact=p=0 '" +
+             path + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    Stream stream;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '|');) {
+      const std::size_t equals = field.find('=');
+      if (equals != std::string::npos) {
+        stream.fields[field.substr(0, equals)] = field.substr(equals + 1);
+      }
+    }
+    streams.push_back(stream);
+  }
+  return streams;
+}
+
+// The decoded sound, 16-bit mono at 48 kHz.
+std::vector<std::int16_t> DecodeSound(const std::string& path) {
+  const std::string bytes =
+      Output("ffmpeg -v error -i '" + path + "' -map 0:a -ac 1 -ar 48000 -f s16le -");
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// The decoded frames numbered in `frames` (from 0), each as RGB bytes.
+std::vector<std::string> DecodeFrames(const std::string& path, const std::vector<int>& frames,
+                                      int width, int height) {
+  std::string pick;
+  for (int frame : frames)
+    pick += (pick.empty() ? "" : "+") + ("eq(n\\," + std::to_string(frame)) + ")";
+  const std::string bytes = Output("ffmpeg -v error -i '" + path + "' -map 0:v -vf \"select='" +
+                                   pick + "'\" -vsync 0 -pix_fmt rgb24 -f rawvideo -");
+  const std::size_t size = static_cast<std::size_t>(width) * height * 3;
+  std::vector<std::string> decoded;
+  for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+    decoded.push_back(bytes.substr(at, size));
+  }
+  return decoded;
+}
+
+// A screenshot as RGB bytes, each pixel a square of `scale` pixels.
+std::string ScreenshotRgb(const testing::Png& png, int scale = 1) {
+  std::string rgb;
+  rgb.reserve(png.pixels.size() * 3 * scale * scale);
+  for (int y = 0; y < machine::kScreenHeight * scale; ++y) {
+    for (int x = 0; x < machine::kScreenWidth * scale; ++x) {
+      const auto& entry =
+          machine::kEightBitPalette[png.pixels[(y / scale) * machine::kScreenWidth + x / scale]];
+      rgb += static_cast<char>(entry.red);
+      rgb += static_cast<char>(entry.green);
+      rgb += static_cast<char>(entry.blue);
+    }
+  }
+  return rgb;
+}
+
+int Veldrim(const std::string& arguments) {
+  return testing::Veldrim(arguments, "< /dev/null", true).exitCode;
+}
+
+struct Container {
+  const char* extension;
+  const char* video;
+  const char* audio;
+  int scale;  // the default enlargement
+};
+constexpr Container kContainers[] = {
+    {"mp4", "h264", "aac", 2}, {"webm", "vp9", "opus", 2}, {"mkv", "ffv1", "flac", 1}};
+
+TEST(VideoRecording, EachContainerHoldsOneVideoAndOneSoundOfTheRunsLength) {
+  // 2000 turns at 2000 a second: 50 frames of the run, the final picture, and the sound as long.
+  for (const Container& container : kContainers) {
+    SCOPED_TRACE(container.extension);
+    const std::string path = VideoPath("streams", container.extension);
+    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --turns 2000 --record " + path), 0);
+    std::vector<Stream> streams = Probe(path);
+    ASSERT_EQ(streams.size(), 2u);
+    Stream& video = streams[0]["codec_type"] == "video" ? streams[0] : streams[1];
+    Stream& audio = streams[0]["codec_type"] == "video" ? streams[1] : streams[0];
+    EXPECT_EQ(video["codec_type"], "video");
+    EXPECT_EQ(audio["codec_type"], "audio");
+    EXPECT_EQ(video["codec_name"], container.video);
+    EXPECT_EQ(audio["codec_name"], container.audio);
+    EXPECT_EQ(video["width"], std::to_string(640 * container.scale));
+    EXPECT_EQ(video["height"], std::to_string(480 * container.scale));
+    EXPECT_EQ(video["r_frame_rate"], "50/1");
+    EXPECT_EQ(video["nb_read_frames"], "51");
+    // The lossless sound is cut at the last frame's end; a lossy coder rounds the end up to its
+    // own frame of sound (at most 1024 samples, 21 ms).
+    const long samples = static_cast<long>(DecodeSound(path).size());
+    const long frameSamples = 51L * kSampleRate / 50;
+    if (container.scale == 1) {
+      EXPECT_EQ(samples, frameSamples);
+    } else {
+      EXPECT_GE(samples, frameSamples);
+      EXPECT_LE(samples, frameSamples + 1024);
+    }
+    std::remove(path.c_str());
+  }
+}
+
+TEST(VideoRecording, TheFramesKeepToTheEmulatedTimeAtAnySpeed) {
+  // A second of emulated time at speeds that fifty does not divide, and at one below fifty: 50
+  // frames and the final picture, and the sound as long (the paced runs take a second each).
+  for (const char* speed : {"1230", "30"}) {
+    SCOPED_TRACE(speed);
+    const std::string path = VideoPath("speed", "mkv");
+    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --speed " + speed + " --turns " +
+                      speed + " --record " + path),
+              0);
+    std::vector<Stream> streams = Probe(path);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0]["nb_read_frames"], "51");
+    EXPECT_EQ(DecodeSound(path).size(), 51u * kSampleRate / 50);
+    std::remove(path.c_str());
+  }
+}
+
+TEST(VideoRecording, TheLosslessFramesAreTheScreenAtTheirTurns) {
+  const std::string mkv = VideoPath("exact", "mkv"), shot = TempPath("exact-end.png");
+  ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --turns 2000 --record " + mkv +
+                    " --screenshot " + shot),
+            0);
+  // Frame k is the screen at turn 40(k+1): what a run paused there leaves as its screenshot.
+  const std::vector<int> turns = {40, 400, 1240, 1960};
+  std::vector<int> frames;
+  for (int turn : turns) frames.push_back(turn / kTurnsPerFrame - 1);
+  frames.push_back(50);  // the final picture
+  const std::vector<std::string> decoded = DecodeFrames(mkv, frames, 640, 480);
+  ASSERT_EQ(decoded.size(), frames.size());
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    SCOPED_TRACE("turn " + std::to_string(turns[i]));
+    const std::string paused = TempPath("paused.png");
+    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --keys " + std::to_string(turns[i]) +
+                      ":ctrl+numlock --screenshot " + paused),
+              0);
+    EXPECT_TRUE(decoded[i] == ScreenshotRgb(testing::ReadPng(paused)));
+    std::remove(paused.c_str());
+  }
+  EXPECT_TRUE(decoded.back() == ScreenshotRgb(testing::ReadPng(shot)));
+  std::remove(mkv.c_str());
+  std::remove(shot.c_str());
+}
+
+// The peak signal-to-noise ratio of a decoded frame against what it shows, in dB.
+double Psnr(const std::string& decoded, const std::string& expected) {
+  double squares = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const double d =
+        static_cast<unsigned char>(decoded[i]) - static_cast<unsigned char>(expected[i]);
+    squares += d * d;
+  }
+  const double mean = squares / static_cast<double>(expected.size());
+  return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+TEST(VideoRecording, TheLossyFramesAreCloseAndTheirFacesKeepThePalettesColours) {
+  for (const Container& container : {kContainers[0], kContainers[1]}) {
+    SCOPED_TRACE(container.extension);
+    const std::string path = VideoPath("lossy", container.extension);
+    const std::string shot = TempPath("lossy-end.png"), paused = TempPath("lossy-paused.png");
+    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --turns 2000 --record " + path +
+                      " --screenshot " + shot),
+              0);
+    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock +
+                      " --keys 1960:ctrl+numlock --screenshot " + paused),
+              0);
+    const int width = 640 * container.scale, height = 480 * container.scale;
+    // The frame of turn 1960, with the faces, and the final picture, the closing text.
+    const std::vector<std::string> decoded = DecodeFrames(path, {48, 50}, width, height);
+    ASSERT_EQ(decoded.size(), 2u);
+    const testing::Png faces = testing::ReadPng(paused);
+    const std::string expected = ScreenshotRgb(faces, container.scale);
+    // Flat colours with sharp edges code well: about 50 dB or more at these settings, where colour
+    // planes of half the screen's size (H.264 at crf 20 without the enlargement) blur the faces'
+    // edges down to 36 dB.
+    const double facesPsnr = Psnr(decoded[0], expected);
+    const double lastPsnr =
+        Psnr(decoded[1], ScreenshotRgb(testing::ReadPng(shot), container.scale));
+    EXPECT_GT(facesPsnr, 45);
+    EXPECT_GT(lastPsnr, 45);
+    // Each pixel of a face, taken at the top left of its square, has the palette's colour: on
+    // average within 10 levels in each of red, green and blue, and all but one in 50 within 24,
+    // which leaves the lossy coders their ringing beside the lines of a face and nothing more.
+    int worst = 0;
+    long inside = 0, sum = 0, far = 0;
+    for (int y = 1; y < machine::kScreenHeight - 1; ++y) {
+      for (int x = 1; x < machine::kScreenWidth - 1; ++x) {
+        const std::uint8_t index = faces.pixels[y * machine::kScreenWidth + x];
+        if (index == 0) continue;
+        ++inside;
+        int distance = 0;
+        for (int c = 0; c < 3; ++c) {
+          const std::size_t at =
+              (static_cast<std::size_t>(y * container.scale) * width + x * container.scale) * 3 + c;
+          distance = std::max(distance, std::abs(static_cast<unsigned char>(decoded[0][at]) -
+                                                 static_cast<unsigned char>(expected[at])));
+        }
+        worst = std::max(worst, distance);
+        sum += distance;
+        if (distance > 24) ++far;
+      }
+    }
+    EXPECT_GT(inside, 1000);
+    EXPECT_LE(static_cast<double>(sum) / static_cast<double>(inside), 10);
+    EXPECT_LE(far * 50, inside) << "worst " << worst;
+    std::remove(path.c_str());
+    std::remove(shot.c_str());
+    std::remove(paused.c_str());
+  }
+}
+
+// The first turn whose state counts a click, found by halves.
+long FirstClickTurn() {
+  long low = 1, high = 1000;
+  const std::string state = TempPath("clicks.state");
+  while (low < high) {
+    const long middle = (low + high) / 2;
+    EXPECT_EQ(Veldrim(std::string("--headless ") + kClock + " --turns " + std::to_string(middle) +
+                      " --state " + state),
+              0);
+    const std::string text = testing::ReadFile(state);
+    const std::size_t at = text.find("clicks ");
+    if (std::stol(text.substr(at + 7)) > 0) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  std::remove(state.c_str());
+  return low;
+}
+
+TEST(VideoRecording, TheFirstClickSoundsWhileItsCollisionsFrameIsShown) {
+  const long turn = FirstClickTurn();
+  ASSERT_LT(turn, 1000);
+  // The frame that first shows the collision, from its start on the video's time.
+  const double frameStart =
+      static_cast<double>((turn + kTurnsPerFrame - 1) / kTurnsPerFrame - 1) / 50;
+  for (const Container& container : kContainers) {
+    SCOPED_TRACE(container.extension);
+    const std::string path = VideoPath("sync", container.extension);
+    ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --turns 1000 --record " + path), 0);
+    const std::vector<std::int16_t> sound = DecodeSound(path);
+    // The click's square wave peaks near a quarter of full scale; the lossy coders' faint noise
+    // before it stays far below a tenth of that.
+    const auto onset =
+        std::find_if(sound.begin(), sound.end(), [](std::int16_t s) { return std::abs(s) > 2000; });
+    ASSERT_NE(onset, sound.end());
+    const double at = static_cast<double>(onset - sound.begin()) / kSampleRate;
+    // The frame holds what happened over its fiftieth of a second, so the click starts while it
+    // is shown: at the next of the timer's tone units (1.7 ms apart) after the collision's turn,
+    // and heard half the synthesiser's kernel (24 samples) later.
+    const double unit = 2048.0 / 1193180, kernel = 24.0 / kSampleRate;
+    EXPECT_GE(at, frameStart) << "collision at turn " << turn;
+    EXPECT_LE(at, frameStart + 1.0 / 50 + unit + kernel) << "collision at turn " << turn;
+    std::remove(path.c_str());
+  }
+}
+
+TEST(VideoRecording, ASignalledRunLeavesAWholePlayableFile) {
+  const std::string path = VideoPath("signalled", "mp4");
+  const testing::Spawned spawned =
+      testing::Spawn({"--headless", "--clock", "12:34:56.37", "--speed", "20000", "--record", path},
+                     testing::kClosed, testing::kClosed);
+  ASSERT_GT(spawned.pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  kill(spawned.pid, SIGTERM);
+  const testing::Ended ended = testing::WaitForEnd(spawned);
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  std::vector<Stream> streams = Probe(path);
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_GT(std::stol(streams[0]["nb_read_frames"]), 5);
+  std::remove(path.c_str());
+}
+
+TEST(VideoRecording, FailuresAreSaidBeforeTheFirstTurn) {
+  const std::string missing = TempPath("no-such-folder") + "/clip.mp4";
+  const std::string full = VideoPath("full", "mkv");
+  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+  struct Case {
+    const char* what;
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"a folder that is not there", "--record " + missing, "veldrim: cannot record: "},
+      {"a full disk", "--record " + full, "veldrim: cannot record: "},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.what);
+    // A run of a million turns would take long: the failure must come before it starts.
+    const auto start = std::chrono::steady_clock::now();
+    const testing::Result result = testing::Veldrim(std::string("--headless ") + kClock +
+                                                    " --turns 1000000 " + item.arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind(item.message, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
+  unlink(full.c_str());
+}
+
+TEST(VideoRecording, AFileTooLargeMidwayIsSaidAndTheTargetKept) {
+  // The header fits under the limit; the frames soon pass it. The old file stays as it was.
+  const std::string path = VideoPath("too-large", "mkv");
+  testing::WriteFile(path, "old");
+  const testing::Ended ended = testing::RunWired(
+      {"--headless", "--clock", "12:34:56.37", "--turns", "20000", "--record", path},
+      testing::kClosed, testing::kClosed, std::chrono::seconds(60),
+      {"prlimit", "--fsize=200000", "--"});
+  EXPECT_EQ(ended.exitCode, 1);
+  EXPECT_EQ(ended.err, "veldrim: cannot write the recording: " + path + ": File too large\n");
+  EXPECT_EQ(testing::ReadFile(path), "old");
+  std::remove(path.c_str());
+}
+
+#ifdef VELDRIM_NO_ENCODER_LIBRARY
+TEST(VideoRecording, AMissingEncoderIsSaidBeforeTheFirstTurn) {
+  const std::string path = VideoPath("no-encoder", "mp4");
+  setenv("LD_PRELOAD", VELDRIM_NO_ENCODER_LIBRARY, 1);
+  const testing::Result result =
+      testing::Veldrim(std::string("--headless ") + kClock + " --turns 1000000 --record " + path);
+  unsetenv("LD_PRELOAD");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "veldrim: cannot record: " + path + ": FFmpeg here has no libx264 encoder (H.264)\n");
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace veldrim::app
