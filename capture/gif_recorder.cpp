@@ -228,12 +228,11 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t
 
 GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
                          std::int64_t turnsPerSecond)
-    : encoder_(std::move(encoder)),
+    : Recorder(turnsPerSecond),
+      encoder_(std::move(encoder)),
       file_(std::move(file)),
       path_(file_.path()),
-      schedule_(turnsPerSecond),
-      shown_(std::make_unique<machine::Picture>()),
-      current_(std::make_unique<machine::Picture>()) {
+      shown_(std::make_unique<machine::Picture>()) {
   // Before the first frame the screen is blank (colour 0), as the mode switch leaves it. A viewer
   // starts from colour 0 too.
   shown_->fill(0);
@@ -243,18 +242,6 @@ GifRecorder::~GifRecorder() {
   // A run unwound by a failure (no memory, no thread) is not whole, and neither is its recording:
   // the target keeps what it held.
   if (std::uncaught_exceptions() > 0 && error_.empty()) error_ = "the run failed";
-  Close();
-}
-
-void GifRecorder::OnTurn(std::int64_t turn, const machine::Screen& screen) {
-  int due = schedule_.DueAt(turn);
-  if (due == 0) return;
-  screen.CopyTo(*current_);
-  for (; due > 0; --due) AddFrame(*current_);
-}
-
-void GifRecorder::OnEnd(const machine::Picture& finalPicture) {
-  AddFrame(finalPicture);
   Close();
 }
 

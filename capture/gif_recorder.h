@@ -25,16 +25,13 @@ class GifRecorder final : public Recorder {
                                              std::string& error);
   ~GifRecorder() override;
 
-  void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
-  void OnEnd(const machine::Picture& finalPicture) override;
   // Ends the file with its trailer and puts it in place. OnEnd calls it after the last frame.
   void Close() override;
   // The first write failure, as "PATH: reason". It is empty when the recording is complete.
   const std::string& error() const override { return error_; }
   std::int64_t frames() const override { return frames_; }
 
-  // Adds one frame of the picture, as OnTurn does every few turns; for the benchmarks.
-  void AddFrame(const machine::Picture& picture);
+  void AddFrame(const machine::Picture& picture) override;
 
  private:
   struct Encoder;
@@ -43,9 +40,7 @@ class GifRecorder final : public Recorder {
   std::unique_ptr<Encoder> encoder_;
   OutputFile file_;
   std::string path_;
-  FrameSchedule schedule_;
-  std::unique_ptr<machine::Picture> shown_;    // the picture that the frames so far add up to
-  std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
+  std::unique_ptr<machine::Picture> shown_;  // the picture that the frames so far add up to
   std::int64_t frames_ = 0;
   std::string error_;
 };

@@ -7,6 +7,21 @@
 
 namespace veldrim::capture {
 
+Recorder::Recorder(std::int64_t turnsPerSecond)
+    : schedule_(turnsPerSecond), current_(std::make_unique<machine::Picture>()) {}
+
+void Recorder::OnTurn(std::int64_t turn, const machine::Screen& screen) {
+  int due = schedule_.DueAt(turn);
+  if (due == 0) return;
+  screen.CopyTo(*current_);
+  for (; due > 0; --due) AddFrame(*current_);
+}
+
+void Recorder::OnEnd(const machine::Picture& finalPicture) {
+  AddFrame(finalPicture);
+  Close();
+}
+
 std::unique_ptr<Recorder> StartRecording(OutputFile file, const RecorderSettings& settings,
                                          std::string& error) {
   if (settings.format == RecordingFormat::Gif) {

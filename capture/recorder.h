@@ -16,21 +16,6 @@ namespace veldrim::capture {
 // second, and 50 a second keeps the faces' steps small enough to follow.
 inline constexpr int kRecordingFramesPerSecond = 50;
 
-// Frames at a steady rate of emulated time: the screen at the key poll of the turn where each
-// fiftieth of a second of emulated time is reached, and the final picture at the end. A format with
-// sound takes the speaker's samples of the same run through sound(), in step with the frames.
-class Recorder : public machine::TurnObserver {
- public:
-  // Ends the file and puts it in place. OnEnd calls it after the last frame.
-  virtual void Close() = 0;
-  // The first failure, as "PATH: reason". It is empty when the recording is complete.
-  virtual const std::string& error() const = 0;
-  // The frames written so far.
-  virtual std::int64_t frames() const = 0;
-  // Where the run's sound goes into the recording; nullptr for a format without sound.
-  virtual machine::SoundSink* sound() { return nullptr; }
-};
-
 // Which key polls take frames. Frame k (from 0) is taken at the first key poll at or past the turn
 // where k + 1 fiftieths of a second have passed: every 40th turn at the nominal 2000 turns a
 // second, and at a speed that fifty does not divide, now one turn more and now one less, so that
@@ -61,6 +46,33 @@ class FrameSchedule {
 
   std::int64_t turnsPerSecond_;
   std::int64_t taken_ = 0;
+};
+
+// Frames at a steady rate of emulated time: the screen at the key poll of the turn where each
+// fiftieth of a second of emulated time is reached, and the final picture at the end. A format with
+// sound takes the speaker's samples of the same run through sound(), in step with the frames.
+class Recorder : public machine::TurnObserver {
+ public:
+  explicit Recorder(std::int64_t turnsPerSecond);
+
+  // Takes the frames that fall due at this turn's key poll.
+  void OnTurn(std::int64_t turn, const machine::Screen& screen) final;
+  // Takes the final picture as the last frame and closes the file.
+  void OnEnd(const machine::Picture& finalPicture) final;
+  // Adds one frame of the picture, as OnTurn does every few turns; the benchmarks call it too.
+  virtual void AddFrame(const machine::Picture& picture) = 0;
+  // Ends the file and puts it in place. OnEnd calls it after the last frame.
+  virtual void Close() = 0;
+  // The first failure, as "PATH: reason". It is empty when the recording is complete.
+  virtual const std::string& error() const = 0;
+  // The frames written so far.
+  virtual std::int64_t frames() const = 0;
+  // Where the run's sound goes into the recording; nullptr for a format without sound.
+  virtual machine::SoundSink* sound() { return nullptr; }
+
+ private:
+  FrameSchedule schedule_;
+  std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
 };
 
 struct RecorderSettings {

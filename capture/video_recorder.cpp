@@ -627,11 +627,10 @@ std::unique_ptr<VideoRecorder> VideoRecorder::Create(OutputFile output,
 
 VideoRecorder::VideoRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
                              std::int64_t turnsPerSecond)
-    : encoder_(std::move(encoder)),
+    : Recorder(turnsPerSecond),
+      encoder_(std::move(encoder)),
       file_(std::move(file)),
-      path_(file_.path()),
-      schedule_(turnsPerSecond),
-      current_(std::make_unique<machine::Picture>()) {}
+      path_(file_.path()) {}
 
 VideoRecorder::~VideoRecorder() {
   // A run unwound by a failure (no memory, no thread) is not whole, and neither is its recording:
@@ -642,18 +641,6 @@ VideoRecorder::~VideoRecorder() {
 
 void VideoRecorder::Fail(const std::string& reason) {
   if (error_.empty()) error_ = runtime::ShownText(path_) + ": " + reason;
-}
-
-void VideoRecorder::OnTurn(std::int64_t turn, const machine::Screen& screen) {
-  int due = schedule_.DueAt(turn);
-  if (due == 0) return;
-  screen.CopyTo(*current_);
-  for (; due > 0; --due) AddFrame(*current_);
-}
-
-void VideoRecorder::OnEnd(const machine::Picture& finalPicture) {
-  AddFrame(finalPicture);
-  Close();
 }
 
 void VideoRecorder::OnSamples(std::span<const std::int16_t> samples) {

@@ -25,16 +25,13 @@ class VideoRecorder final : public Recorder, public machine::SoundSink {
                                                std::string& error);
   ~VideoRecorder() override;
 
-  void OnTurn(std::int64_t turn, const machine::Screen& screen) override;
-  void OnEnd(const machine::Picture& finalPicture) override;
   void OnSamples(std::span<const std::int16_t> samples) override;
   void Close() override;
   const std::string& error() const override { return error_; }
   std::int64_t frames() const override { return frames_; }
   machine::SoundSink* sound() override { return this; }
 
-  // Encodes one frame of the picture, as OnTurn does every few turns; for the benchmarks.
-  void AddFrame(const machine::Picture& picture);
+  void AddFrame(const machine::Picture& picture) override;
 
  private:
   struct Encoder;
@@ -44,8 +41,6 @@ class VideoRecorder final : public Recorder, public machine::SoundSink {
   std::unique_ptr<Encoder> encoder_;
   OutputFile file_;
   std::string path_;
-  FrameSchedule schedule_;
-  std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
   std::int64_t frames_ = 0;
   std::string error_;
 };
