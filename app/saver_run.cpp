@@ -90,6 +90,9 @@ int RunSaver(const Options& options) {
     Program program(*machine);
     program.Run();
   }
+  // The saver has ended. A signal after this (a daemon may send its SIGTERM more than once, to the
+  // saver and to its process group) ends nothing and changes no exit code.
+  host::SignalWatch::HoldSignals();
   return 0;
 }
 
