@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "capture/gif_recorder.h"
 #include "capture/recorder.h"
-#include "capture/video_recorder.h"
 #include "host/fd_console.h"
 #include "host/headless/headless_machine.h"
 
@@ -78,12 +76,8 @@ void BM_RecordingFrame(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const machine::Picture& frame = frames[i++ % frames.size()];
-    if (auto* video = dynamic_cast<capture::VideoRecorder*>(recorder.get())) {
-      video->OnSamples(silence);
-      video->AddFrame(frame);
-    } else {
-      static_cast<capture::GifRecorder*>(recorder.get())->AddFrame(frame);
-    }
+    if (machine::SoundSink* sound = recorder->sound()) sound->OnSamples(silence);
+    recorder->AddFrame(frame);
   }
   recorder->Close();
   state.SetItemsProcessed(state.iterations());

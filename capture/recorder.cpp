@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "capture/gif_recorder.h"
-#include "capture/video_recorder.h"
+#include "capture/video_module.h"
 
 namespace veldrim::capture {
 
@@ -27,7 +27,7 @@ std::unique_ptr<Recorder> StartRecording(OutputFile file, const RecorderSettings
   if (settings.format == RecordingFormat::Gif) {
     return GifRecorder::Create(std::move(file), settings.turnsPerSecond, error);
   }
-  return VideoRecorder::Create(std::move(file), settings, error);
+  return StartVideoRecording(std::move(file), settings, error);
 }
 
 }  // namespace veldrim::capture

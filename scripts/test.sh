@@ -97,7 +97,8 @@ if [ "${CI:-}" = "true" ] || [ "${VELDRIM_TEST_PACKAGE:-}" = "1" ]; then
   # Hardened as Debian builds its packages: checked buffers, and the relocations made read-only.
   cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIM_TESTS=OFF \
     -DVELDRIM_BENCH=OFF -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 \
-    -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now -DCMAKE_MODULE_LINKER_FLAGS=-Wl,-z,relro,-z,now \
+    >/dev/null
   ninja -C build/package >/dev/null
   (cd build/package && cpack >/dev/null 2>&1)
   sudo=""
@@ -112,6 +113,10 @@ if [ "${CI:-}" = "true" ] || [ "${VELDRIM_TEST_PACKAGE:-}" = "1" ]; then
   /usr/bin/veldrim --headless --clock 00:00:00.00 --turns 5000 --state "$state" </dev/null >/dev/null
   cmp "$state" tests/data/clock0-turns5000.state
   rm -f "$state"
+  # A video recording, through the video module where the installed program looks for it.
+  clip=$(mktemp --suffix=.mkv)
+  /usr/bin/veldrim --headless --clock 00:00:00.00 --turns 100 --record "$clip" </dev/null >/dev/null
+  rm -f "$clip"
   test -f /usr/share/man/man6/veldrim.6.gz
   # The desktop's entries and the software centres' description, as their own checkers read them.
   entries=$(desktop-file-validate /usr/share/applications/org.veldrim.Veldrim.desktop \
