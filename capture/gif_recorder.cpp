@@ -350,12 +350,7 @@ void GifRecorder::Close() {
     error_ = Failure(path_, status, errno);
   }
   encoder_.reset();
-  // Only a whole recording replaces what the target held.
-  if (error_.empty()) {
-    file_.Commit(error_);
-  } else {
-    file_.Abandon();
-  }
+  file_.Finish(error_);
 }
 
 }  // namespace veldrim::capture

@@ -43,6 +43,10 @@ class OutputFile {
   bool Commit(std::string& error);
   // Gives the file up: removes the temporary and leaves the target as it was.
   void Abandon();
+  // Ends a file written piece by piece: commits it when `error` holds no failure yet (a failed
+  // commit's reason is then put there), and gives it up otherwise, since only a whole file may
+  // replace what the target held.
+  void Finish(std::string& error);
 
  private:
   std::string path_;

@@ -663,12 +663,7 @@ void VideoRecorder::Close() {
   std::string reason;
   if (error_.empty() && !encoder_->Finish(reason)) Fail(reason);
   encoder_.reset();
-  // Only a whole recording replaces what the target held.
-  if (error_.empty()) {
-    file_.Commit(error_);
-  } else {
-    file_.Abandon();
-  }
+  file_.Finish(error_);
 }
 
 }  // namespace veldrim::capture
