@@ -318,30 +318,6 @@ bool CheckSaverOptions(const CLI::App& cli, const Options& options, std::string&
   return true;
 }
 
-// Reads the screensaver's options given as text. Gives false, with the refusal, when one of them
-// means nothing.
-bool ConvertSaverOptions(const CLI::App& cli, const SaverTexts& texts, Options& options,
-                         std::string& refusal) {
-  if (cli.count("--window-id") > 0) {
-    options.windowId = ParseWindowId(texts.windowId);
-    if (!options.windowId) {
-      refusal =
-          "--window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to "
-          "0xffffffff";
-      return false;
-    }
-  }
-  if (cli.count("--scene-minutes") > 0) {
-    const auto minutes = ParseDecimalNumber(texts.sceneMinutes, kMinSceneMinutes, kMaxSceneMinutes);
-    if (!minutes) {
-      refusal = DecimalNumberRule("--scene-minutes", kMinSceneMinutes, kMaxSceneMinutes);
-      return false;
-    }
-    options.sceneMinutes = *minutes;
-  }
-  return true;
-}
-
 constexpr const char* kFooter =
     "Keys in the window are those of the PC: Ctrl+Break (the Pause key; Ctrl+ScrollLock counts "
     "as Ctrl+Break, for keyboards without one) breaks into the program, Ctrl+NumLock pauses it "
@@ -490,15 +466,17 @@ bool ReadScaling(const CLI::App& cli, const std::string& text, std::string& scal
   return true;
 }
 
-bool ReadAudioBuffer(const CLI::App& cli, const std::string& text, double& ms,
-                     std::string& refusal) {
-  if (cli.count("--audio-buffer") == 0) return true;
-  const auto number = ParseDecimalNumber(text, kMinAudioBufferMs, kMaxAudioBufferMs);
+// Reads a decimal-number option into `value` when it was given. Gives false, with the refusal,
+// when it is no number in the range.
+bool ReadDecimalNumber(const CLI::App& cli, const char* name, const std::string& text, double low,
+                       double high, double& value, std::string& refusal) {
+  if (cli.count(name) == 0) return true;
+  const auto number = ParseDecimalNumber(text, low, high);
   if (!number) {
-    refusal = DecimalNumberRule("--audio-buffer", kMinAudioBufferMs, kMaxAudioBufferMs);
+    refusal = DecimalNumberRule(name, low, high);
     return false;
   }
-  ms = *number;
+  value = *number;
   return true;
 }
 
@@ -512,7 +490,8 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
   if (!ReadScaling(cli, texts.scaling, options.scaling, refusal) ||
       !ReadWholeNumber(cli, "--scale", texts.scale, 1, kMaxScale, options.scale, refusal) ||
       !ReadWholeNumber(cli, "--display", texts.display, 0, kMaxDisplay, options.display, refusal) ||
-      !ReadAudioBuffer(cli, texts.audioBuffer, options.audioBufferMs, refusal) ||
+      !ReadDecimalNumber(cli, "--audio-buffer", texts.audioBuffer, kMinAudioBufferMs,
+                         kMaxAudioBufferMs, options.audioBufferMs, refusal) ||
       !ReadWholeNumber(cli, "--record-scale", texts.recordScale, 1, capture::kMaxRecordingScale,
                        options.recordScale, refusal)) {
     return false;
@@ -524,6 +503,23 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
   // The key of --turns goes after the script's items of earlier and equal turns.
   if (options.turns) host::AddKeyAtTurn(options.keys, *options.turns, "space");
   return true;
+}
+
+// Reads the screensaver's options given as text. Gives false, with the refusal, when one of them
+// means nothing.
+bool ConvertSaverOptions(const CLI::App& cli, const SaverTexts& texts, Options& options,
+                         std::string& refusal) {
+  if (cli.count("--window-id") > 0) {
+    options.windowId = ParseWindowId(texts.windowId);
+    if (!options.windowId) {
+      refusal =
+          "--window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to "
+          "0xffffffff";
+      return false;
+    }
+  }
+  return ReadDecimalNumber(cli, "--scene-minutes", texts.sceneMinutes, kMinSceneMinutes,
+                           kMaxSceneMinutes, options.sceneMinutes, refusal);
 }
 
 // Reads the command line once, with the text of the settings file, `settings`, under it; with none,
