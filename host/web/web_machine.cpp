@@ -74,9 +74,7 @@ bool WebMachine::WaitForKeyEvent(KeyWait wait) {
   // Keys that came before the wait may be what it waits for.
   if (DeliverWaitingKeys()) return true;
   phase_ = wait == KeyWait::Keystroke ? WebPhase::WaitingForKey : WebPhase::Paused;
-  inKeyWait_ = true;
   browser::WaitForKeyEvent();
-  inKeyWait_ = false;
   phase_ = WebPhase::Running;
   return true;
 }
@@ -87,8 +85,11 @@ std::optional<machine::Keystroke> WebMachine::TakeKeystroke() {
 }
 
 void WebMachine::HandleKey(const PositionKeyInput& input) {
+  // In a wait the key reaches the handler at once; while the animation runs it waits for the turn's
+  // key poll.
+  const bool inKeyWait = phase_ == WebPhase::WaitingForKey || phase_ == WebPhase::Paused;
   for (const machine::KeyEvent& event : TranslatePositionKey(input)) {
-    if (inKeyWait_) {
+    if (inKeyWait) {
       Deliver(event);
     } else {
       waitingKeys_.push_back(event);

@@ -69,7 +69,6 @@ class WebMachine final : public HostMachine {
   std::uint32_t presentedVersion_ = 0;
   bool presentedOnce_ = false;
   WebPhase phase_ = WebPhase::Starting;
-  bool inKeyWait_ = false;
   std::vector<machine::KeyEvent> waitingKeys_;
   TypedKeys typed_;
 };

@@ -1,6 +1,8 @@
 // The page inside another page's frame: it says when it is ready and when the run's phase
 // changes, and answers the embedding page's messages as a user would work the controls.
 
+import {kRunParameters} from './address.js';
+
 const embedded = window.parent !== window;
 
 // Posts a message to the embedding page, if there is one. Nothing in it is secret, so it goes to
@@ -19,7 +21,7 @@ export function answerEmbedder(page) {
     switch (request.veldrim) {
       case 'start': {
         const run = {};
-        for (const name of ['clock', 'keys', 'speed']) {
+        for (const name of kRunParameters) {
           if (typeof request[name] === 'string') run[name] = request[name];
         }
         page.start(run);

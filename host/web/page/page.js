@@ -53,7 +53,9 @@ let ended = false;
 let problem = false;
 let imageData = null;
 let clockUsed = null;
-let scaling = readScaling(parameters) ?? 'sharp';
+// The address's scaling, sharp unless it names another; null when it names a bad one.
+const askedScaling = readScaling(parameters);
+let scaling = askedScaling ?? 'sharp';
 let placement = null;
 let shown = false;
 const speaker = new Speaker();
@@ -256,25 +258,31 @@ function strike(name) {
   afterKeys();
 }
 
-function onKey(event, pressed) {
-  const kept = keptKey(event);
-  if (kept === 'focus' || kept === 'browser') return;
-  if (kept === 'fullscreen') {
+// Switches full screen for F11 and Alt+Enter, and leaves it for Esc, as the browser has it. Gives
+// whether the key was one of these, which then goes no further.
+function fullscreenKey(event, pressed) {
+  if (keptKey(event) === 'fullscreen') {
     event.preventDefault();
     if (pressed && !event.repeat) fullscreen.toggle();
-    return;
+    return true;
   }
-  // In full screen, Esc leaves it, as the browser has it.
   if (event.code === 'Escape' && fullscreen.active) {
     event.preventDefault();
     if (pressed) fullscreen.leave();
-    return;
+    return true;
   }
+  return false;
+}
+
+function onKey(event, pressed) {
+  const kept = keptKey(event);
+  if (kept === 'focus' || kept === 'browser') return;
+  if (fullscreenKey(event, pressed)) return;
   if (!takesKeys()) return;
   event.preventDefault();
+  // The sound's start on a key press is the window's listener's, which comes first.
   if (pressed) {
     heldCodes.add(event.code);
-    speaker.gesture();
   } else {
     heldCodes.delete(event.code);
   }
@@ -293,19 +301,11 @@ stage.addEventListener('keyup', (event) => onKey(event, false));
 stage.addEventListener('blur', () => heldCodes.clear());
 // F11 and Alt+Enter switch full screen wherever the focus is, and Esc leaves it.
 window.addEventListener('keydown', (event) => {
-  if (event.target === stage) return;
-  if (keptKey(event) === 'fullscreen') {
-    event.preventDefault();
-    if (!event.repeat) fullscreen.toggle();
-  } else if (event.code === 'Escape' && fullscreen.active) {
-    event.preventDefault();
-    fullscreen.leave();
-  }
+  if (event.target !== stage) fullscreenKey(event, true);
 });
 
 // A tap on the picture is a keystroke; a click gives it the keys; a double click is full screen.
 stage.addEventListener('pointerdown', (event) => {
-  speaker.gesture();
   lastPointerWasTouch = event.pointerType === 'touch' || event.pointerType === 'pen';
   if (lastPointerWasTouch) {
     showTouchKeys();
@@ -556,7 +556,7 @@ keepOffline($('update'));
 // --- The run ---
 
 function startProgram() {
-  if (readScaling(parameters) === null) {
+  if (askedScaling === null) {
     showAddressProblem(describeProblem('scaling', 0, 'scaling must be integer or sharp'));
     return;
   }

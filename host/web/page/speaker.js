@@ -48,6 +48,12 @@ export class Speaker {
     return this.wanted && this.node !== null && this.context.state === 'running';
   }
 
+  // Whether the audio must stand still: the sound is off, or the program is idle and its last
+  // click has played out.
+  get mustBeSilent() {
+    return !this.wanted || (this.idle && this.drainTimer === null);
+  }
+
   // A gesture of the user's, which lets the page start the audio.
   gesture() {
     if (this.wanted && !this.context) this.start();
@@ -91,7 +97,8 @@ export class Speaker {
       this.context = context;
       await context.audioWorklet.addModule('speaker_worklet.js');
       const node = new AudioWorkletNode(context, 'veldrim-speaker',
-                                        {numberOfInputs: 0, outputChannelCount: [1]});
+                                        {numberOfInputs: 0, outputChannelCount: [1],
+                                         processorOptions: {mostBehindFrames: kMostBehindFrames}});
       node.port.onmessage = (event) => {
         this.played = event.data;
       };
@@ -102,13 +109,12 @@ export class Speaker {
       // out, or switched off meanwhile, stops again.
       context.onstatechange = () => {
         this.rebase();
-        if (context.state === 'running' &&
-            (!this.wanted || (this.idle && this.drainTimer === null))) {
+        if (context.state === 'running' && this.mustBeSilent) {
           context.suspend();
         }
         this.onChange();
       };
-      if (!this.wanted || (this.idle && this.drainTimer === null)) {
+      if (this.mustBeSilent) {
         await context.suspend();
       } else if (context.state !== 'running') {
         await context.resume();

@@ -1,13 +1,14 @@
 // The page's speaker in the audio thread: plays the chunks of samples it is sent, in order, and
 // counts what reached the output.
 
-// It never falls further behind than this many frames: after a stall, the oldest samples go.
-const kMostBehindFrames = 9600;
 const kReportFrames = 2400;
 
 class VeldrimSpeaker extends AudioWorkletProcessor {
-  constructor() {
+  // It never falls further behind than the page's processorOptions.mostBehindFrames: after a stall,
+  // the oldest samples go.
+  constructor(options) {
     super();
+    this.mostBehindFrames = options.processorOptions.mostBehindFrames;
     this.chunks = [];
     this.at = 0;
     this.queued = 0;
@@ -18,7 +19,7 @@ class VeldrimSpeaker extends AudioWorkletProcessor {
     this.port.onmessage = (event) => {
       this.chunks.push(event.data);
       this.queued += event.data.samples.length;
-      while (this.queued > kMostBehindFrames && this.chunks.length > 1) {
+      while (this.queued > this.mostBehindFrames && this.chunks.length > 1) {
         const dropped = this.chunks.shift();
         this.queued -= dropped.samples.length - this.at;
         this.at = 0;
