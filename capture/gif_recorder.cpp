@@ -24,11 +24,16 @@ constexpr int kDelayCentiseconds = 100 / kRecordingFramesPerSecond;
 // Says why a call of the library failed. A write or a close that failed did so for the system's
 // reason (a full disk, a file too large), which says more than the library's "Failed to write to
 // given file"; `code` is the errno right after the call.
-std::string Failure(const std::string& path, int status, int code) {
+// The reason of the GIF library's failure `status`: the system's, `code`, where the library's was a
+// failure of the file.
+std::string Reason(int status, int code) {
   const bool systems = status == E_GIF_ERR_WRITE_FAILED || status == E_GIF_ERR_CLOSE_FAILED ||
                        status == E_GIF_ERR_OPEN_FAILED;
-  return runtime::ShownText(path) + ": " +
-         (systems && code != 0 ? std::strerror(code) : GifErrorString(status));
+  return systems && code != 0 ? std::strerror(code) : GifErrorString(status);
+}
+
+std::string Failure(const std::string& path, int status, int code) {
+  return runtime::ShownText(path) + ": " + Reason(status, code);
 }
 
 }  // namespace
@@ -228,10 +233,8 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t
 
 GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
                          std::int64_t turnsPerSecond)
-    : Recorder(turnsPerSecond),
+    : Recorder(std::move(file), turnsPerSecond),
       encoder_(std::move(encoder)),
-      file_(std::move(file)),
-      path_(file_.path()),
       shown_(std::make_unique<machine::Picture>()) {
   // Before the first frame the screen is blank (colour 0), as the mode switch leaves it. A viewer
   // starts from colour 0 too.
@@ -239,9 +242,7 @@ GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
 }
 
 GifRecorder::~GifRecorder() {
-  // A run unwound by a failure (no memory, no thread) is not whole, and neither is its recording:
-  // the target keeps what it held.
-  if (std::uncaught_exceptions() > 0 && error_.empty()) error_ = "the run failed";
+  FailIfUnwinding();
   Close();
 }
 
@@ -283,7 +284,7 @@ bool ChangedArea(const machine::Picture& now, const machine::Picture& was, int& 
 }  // namespace
 
 void GifRecorder::AddFrame(const machine::Picture& picture) {
-  if (!encoder_ || !error_.empty()) return;
+  if (!encoder_ || failed()) return;
   GifFileType* file = encoder_->file;
   errno = 0;
   // A frame with no change stores one unchanged pixel.
@@ -335,22 +336,20 @@ void GifRecorder::AddFrame(const machine::Picture& picture) {
   runs.push_back(run);
   ok = ok && encoder_->coder.Code(file, runs);
   if (!ok) {
-    error_ = Failure(path_, file->Error, errno);
+    Fail(Reason(file->Error, errno));
     return;
   }
   *shown_ = picture;
-  ++frames_;
+  CountFrame();
 }
 
 void GifRecorder::Close() {
   if (!encoder_) return;
   int status = 0;
   errno = 0;
-  if (EGifCloseFile(encoder_->file, &status) != GIF_OK && error_.empty()) {
-    error_ = Failure(path_, status, errno);
-  }
+  if (EGifCloseFile(encoder_->file, &status) != GIF_OK) Fail(Reason(status, errno));
   encoder_.reset();
-  file_.Finish(error_);
+  FinishFile();
 }
 
 }  // namespace veldrim::capture

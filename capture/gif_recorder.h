@@ -27,9 +27,6 @@ class GifRecorder final : public Recorder {
 
   // Ends the file with its trailer and puts it in place. OnEnd calls it after the last frame.
   void Close() override;
-  // The first write failure, as "PATH: reason". It is empty when the recording is complete.
-  const std::string& error() const override { return error_; }
-  std::int64_t frames() const override { return frames_; }
 
   void AddFrame(const machine::Picture& picture) override;
 
@@ -38,11 +35,7 @@ class GifRecorder final : public Recorder {
   GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerSecond);
 
   std::unique_ptr<Encoder> encoder_;
-  OutputFile file_;
-  std::string path_;
   std::unique_ptr<machine::Picture> shown_;  // the picture that the frames so far add up to
-  std::int64_t frames_ = 0;
-  std::string error_;
 };
 
 }  // namespace veldrim::capture

@@ -7,8 +7,10 @@
 
 namespace veldrim::capture {
 
-Recorder::Recorder(std::int64_t turnsPerSecond)
-    : schedule_(turnsPerSecond), current_(std::make_unique<machine::Picture>()) {}
+Recorder::Recorder(OutputFile file, std::int64_t turnsPerSecond)
+    : schedule_(turnsPerSecond),
+      current_(std::make_unique<machine::Picture>()),
+      file_(std::move(file)) {}
 
 void Recorder::OnTurn(std::int64_t turn, const machine::Screen& screen) {
   int due = schedule_.DueAt(turn);

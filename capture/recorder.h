@@ -2,13 +2,16 @@
 // A recording of the run's screen, whatever its format, as the run's outputs hold it.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "capture/output_file.h"
 #include "capture/recording_format.h"
 #include "machine/sound_sink.h"
 #include "machine/turn_observer.h"
+#include "runtime/shown_text.h"
 
 namespace veldrim::capture {
 
@@ -53,8 +56,6 @@ class FrameSchedule {
 // sound takes the speaker's samples of the same run through sound(), in step with the frames.
 class Recorder : public machine::TurnObserver {
  public:
-  explicit Recorder(std::int64_t turnsPerSecond);
-
   // Takes the frames that fall due at this turn's key poll.
   void OnTurn(std::int64_t turn, const machine::Screen& screen) final;
   // Takes the final picture as the last frame and closes the file.
@@ -64,15 +65,37 @@ class Recorder : public machine::TurnObserver {
   // Ends the file and puts it in place. OnEnd calls it after the last frame.
   virtual void Close() = 0;
   // The first failure, as "PATH: reason". It is empty when the recording is complete.
-  virtual const std::string& error() const = 0;
+  const std::string& error() const { return error_; }
   // The frames written so far.
-  virtual std::int64_t frames() const = 0;
+  std::int64_t frames() const { return frames_; }
   // Where the run's sound goes into the recording; nullptr for a format without sound.
   virtual machine::SoundSink* sound() { return nullptr; }
+
+ protected:
+  // Records into the prepared file, taking frames on the emulated time of `turnsPerSecond`.
+  Recorder(OutputFile file, std::int64_t turnsPerSecond);
+
+  // Keeps the first failure, with the file's path before its reason.
+  void Fail(std::string_view reason) {
+    if (error_.empty()) error_ = runtime::ShownText(file_.path()) + ": " + std::string(reason);
+  }
+  bool failed() const { return !error_.empty(); }
+  void CountFrame() { ++frames_; }
+  // Puts the file in place when the recording is whole, and gives it up otherwise.
+  void FinishFile() { file_.Finish(error_); }
+  // Marks the recording failed when a failure (no memory, no thread) unwinds the run: such a run is
+  // not whole, and neither is its recording, so the target keeps what it held. A format's
+  // destructor calls it before it closes.
+  void FailIfUnwinding() {
+    if (std::uncaught_exceptions() > 0) Fail("the run failed");
+  }
 
  private:
   FrameSchedule schedule_;
   std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
+  OutputFile file_;
+  std::int64_t frames_ = 0;
+  std::string error_;
 };
 
 struct RecorderSettings {

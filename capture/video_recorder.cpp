@@ -469,15 +469,14 @@ bool VideoRecorder::Encoder::Encode(AVCodecContext* codec, AVStream* stream, AVF
 }
 
 bool VideoRecorder::Encoder::AddPicture(const machine::Picture& screen, std::string& reason) {
-  const std::uint8_t* const before = picture->data[0];
   if (av_frame_make_writable(picture) < 0) {
     reason = AvText(AVERROR(ENOMEM));
     return false;
   }
   // The frame keeps what was painted into it, so only the pixels that changed since are painted
   // again: the faces that moved, a small part of the screen. A frame the encoder kept hold of was
-  // replaced by a new one, painted whole.
-  const bool whole = !painted || picture->data[0] != before;
+  // replaced above by a copy, which holds the same.
+  const bool whole = !painted;
   if (!painted) painted = std::make_unique<machine::Picture>();
   for (int y = 0; y < machine::kScreenHeight; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * machine::kScreenWidth;
@@ -627,43 +626,34 @@ std::unique_ptr<VideoRecorder> VideoRecorder::Create(OutputFile output,
 
 VideoRecorder::VideoRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
                              std::int64_t turnsPerSecond)
-    : Recorder(turnsPerSecond),
-      encoder_(std::move(encoder)),
-      file_(std::move(file)),
-      path_(file_.path()) {}
+    : Recorder(std::move(file), turnsPerSecond), encoder_(std::move(encoder)) {}
 
 VideoRecorder::~VideoRecorder() {
-  // A run unwound by a failure (no memory, no thread) is not whole, and neither is its recording:
-  // the target keeps what it held.
-  if (std::uncaught_exceptions() > 0 && error_.empty()) error_ = "the run failed";
+  FailIfUnwinding();
   Close();
 }
 
-void VideoRecorder::Fail(const std::string& reason) {
-  if (error_.empty()) error_ = runtime::ShownText(path_) + ": " + reason;
-}
-
 void VideoRecorder::OnSamples(std::span<const std::int16_t> samples) {
-  if (!encoder_ || !error_.empty()) return;
+  if (!encoder_ || failed()) return;
   encoder_->pending.insert(encoder_->pending.end(), samples.begin(), samples.end());
 }
 
 void VideoRecorder::AddFrame(const machine::Picture& picture) {
-  if (!encoder_ || !error_.empty()) return;
+  if (!encoder_ || failed()) return;
   std::string reason;
   if (!encoder_->AddPicture(picture, reason)) {
     Fail(reason);
     return;
   }
-  ++frames_;
+  CountFrame();
 }
 
 void VideoRecorder::Close() {
   if (!encoder_) return;
   std::string reason;
-  if (error_.empty() && !encoder_->Finish(reason)) Fail(reason);
+  if (!failed() && !encoder_->Finish(reason)) Fail(reason);
   encoder_.reset();
-  file_.Finish(error_);
+  FinishFile();
 }
 
 }  // namespace veldrim::capture

@@ -27,8 +27,6 @@ class VideoRecorder final : public Recorder, public machine::SoundSink {
 
   void OnSamples(std::span<const std::int16_t> samples) override;
   void Close() override;
-  const std::string& error() const override { return error_; }
-  std::int64_t frames() const override { return frames_; }
   machine::SoundSink* sound() override { return this; }
 
   void AddFrame(const machine::Picture& picture) override;
@@ -36,13 +34,8 @@ class VideoRecorder final : public Recorder, public machine::SoundSink {
  private:
   struct Encoder;
   VideoRecorder(std::unique_ptr<Encoder> encoder, OutputFile file, std::int64_t turnsPerSecond);
-  void Fail(const std::string& reason);
 
   std::unique_ptr<Encoder> encoder_;
-  OutputFile file_;
-  std::string path_;
-  std::int64_t frames_ = 0;
-  std::string error_;
 };
 
 }  // namespace veldrim::capture
