@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/runs.h"
 #include "app/settings_file.h"
+#include "capture/recording_format.h"
 #include "host/recording_speaker.h"
 #include "host/report.h"
 #include "host/run_signals.h"
@@ -49,9 +50,10 @@ int RunInWindow(const Options& options) {
   }
   std::unique_ptr<machine::Speaker> speaker = std::move(device);
   // A recording's sound is rendered from the same tones on the turns' time, as the headless
-  // machine renders it, so that it neither depends on the device nor slows it.
+  // machine renders it, so that it neither depends on the device nor slows it. A GIF has none.
   host::RecordingSpeaker* recordingSpeaker = nullptr;
-  if (!options.recordPath.empty()) {
+  if (!options.recordPath.empty() &&
+      capture::HasSound(capture::RecordingFormatOf(options.recordPath))) {
     auto copy = std::make_unique<host::RecordingSpeaker>(
         std::move(speaker), EmulatedTurnsPerSecond(options), options.mute);
     recordingSpeaker = copy.get();

@@ -21,6 +21,10 @@ RecordingFormat RecordingFormatOf(std::string_view path) {
   return RecordingFormat::Gif;
 }
 
+bool HasSound(RecordingFormat format) {
+  return format != RecordingFormat::Gif;
+}
+
 bool IsLossless(RecordingFormat format) {
   return format == RecordingFormat::Gif || format == RecordingFormat::Mkv;
 }

@@ -12,6 +12,9 @@ enum class RecordingFormat { Gif, Mp4, WebM, Mkv };
 // The format that a file's name asks for, by its extension in any case.
 RecordingFormat RecordingFormatOf(std::string_view path);
 
+// Whether the recording holds the speaker's sound (every format but the GIF).
+bool HasSound(RecordingFormat format);
+
 // Whether every decoded frame is exactly the screen (the GIF and the Matroska file).
 bool IsLossless(RecordingFormat format);
 

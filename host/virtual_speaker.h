@@ -27,7 +27,6 @@ class VirtualSpeaker final : public machine::Speaker {
 
   // Adds a listener to the sound, before the first turn. Without any, nothing is rendered.
   void AddSink(machine::SoundSink* sink);
-  bool HasSinks() const { return !sinks_.empty(); }
 
   void Sound(const machine::ToneRequest& tone, const runtime::BreakCheck& check) override;
   // Stops the tones and renders out the rest of the sound with its tail.
