@@ -14,17 +14,18 @@
 #include "capture/recorder.h"
 #include "host/fd_console.h"
 #include "host/headless/headless_machine.h"
+#include "machine/speed.h"
 
 namespace {
 
 using namespace veldrim;
 
-// Keeps the screen at every 40th turn, as a recording takes it.
+// Keeps the screen at the turns where a recording at the nominal speed takes its frames.
 class FrameKeeper final : public machine::TurnObserver {
  public:
   explicit FrameKeeper(std::vector<machine::Picture>& frames) : frames_(frames) {}
   void OnTurn(std::int64_t turn, const machine::Screen& screen) override {
-    if (turn % 40 != 0 || frames_.size() >= kFrames) return;
+    if (schedule_.DueAt(turn) == 0 || frames_.size() >= kFrames) return;
     frames_.emplace_back();
     screen.CopyTo(frames_.back());
   }
@@ -33,6 +34,7 @@ class FrameKeeper final : public machine::TurnObserver {
 
  private:
   std::vector<machine::Picture>& frames_;
+  capture::FrameSchedule schedule_{machine::kDefaultTurnsPerSecond};
 };
 
 // The frames of the first five seconds of a run.
