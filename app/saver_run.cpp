@@ -69,6 +69,7 @@ int RunSaver(const Options& options) {
       1, std::llround(options.sceneMinutes * 60 * EmulatedTurnsPerSecond(options)));
   // The first scene is the one the options pin down; each later one starts from the time of day.
   host::RunSettings scene{options.clock, options.keys, options.speed.value_or(host::Pace{})};
+  bool soundProblemSaid = false;
   while (!display->HasEnded()) {
     // The screen is the console: whatever the daemon wired the streams to, they are not read.
     auto console =
@@ -78,7 +79,9 @@ int RunSaver(const Options& options) {
     sound.mute = !options.sound || options.mute;
     sound.bufferMs = options.audioBufferMs;
     auto speaker = std::make_unique<host::SdlSpeaker>(sound);
-    if (options.sound && !speaker->deviceProblem().empty()) {
+    // A missing device is said once, not at every scene.
+    if (options.sound && !speaker->deviceProblem().empty() && !soundProblemSaid) {
+      soundProblemSaid = true;
       host::ReportFailure("no sound device, so the clicks will be silent",
                           speaker->deviceProblem());
     }
