@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "host/picture/layout.h"
+#include "host/picture/pixel_view.h"
 
 namespace veldrim::host {
-
-struct PixelView {
-  std::uint32_t* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  int pitch = 0;  // pixels from one row to the next
-};
 
 class SmoothScale {
  public:

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/picture/blocks.h"
 #include "host/picture/smooth_scale.h"
 #include "host/sdl/presenter.h"
 #include "machine/palette.h"
@@ -18,54 +19,16 @@ namespace veldrim::host {
 
 namespace {
 
-// Writes one row of colour numbers as `Factor` pixels each. The usual factors get a loop of their
-// own.
-template <int Factor>
-void WidenRow(const std::uint8_t* from, int count, const std::array<std::uint32_t, 16>& colours,
-              std::uint32_t* to) {
-  for (int x = 0; x < count; ++x) {
-    const std::uint32_t colour = colours[from[x] & 15u];
-    for (int i = 0; i < Factor; ++i) to[x * Factor + i] = colour;
-  }
-}
-
 // Draws `areas` of `shown` into `surface` as factor x factor blocks, the picture's corner at
 // (left, top); adds the rectangles drawn to `rects`.
-void DrawBlocks(SDL_Surface* surface, int left, int top, int factor,
-                const std::vector<machine::ScreenArea>& areas, const machine::Picture& shown,
-                const std::array<std::uint32_t, 16>& colours, std::vector<SDL_Rect>& rects) {
+void DrawSurfaceBlocks(SDL_Surface* surface, int left, int top, int factor,
+                       const std::vector<machine::ScreenArea>& areas, const machine::Picture& shown,
+                       const std::array<std::uint32_t, 16>& colours, std::vector<SDL_Rect>& rects) {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  const auto rowBytes = static_cast<std::size_t>(surface->pitch);
+  const PixelView to{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                     surface->pitch / 4};
   for (const machine::ScreenArea& area : areas) {
-    const std::size_t bytes = static_cast<std::size_t>(area.width * factor) * sizeof(std::uint32_t);
-    for (int y = area.y; y < area.y + area.height; ++y) {
-      const std::uint8_t* from = shown.data() +
-                                 static_cast<std::size_t>(y) * machine::kScreenWidth +
-                                 static_cast<std::size_t>(area.x);
-      auto* row = static_cast<std::uint8_t*>(surface->pixels) +
-                  static_cast<std::size_t>(top + y * factor) * rowBytes;
-      auto* to = reinterpret_cast<std::uint32_t*>(row) + left + area.x * factor;
-      switch (factor) {
-        case 1:
-          WidenRow<1>(from, area.width, colours, to);
-          break;
-        case 2:
-          WidenRow<2>(from, area.width, colours, to);
-          break;
-        case 3:
-          WidenRow<3>(from, area.width, colours, to);
-          break;
-        default:
-          for (int x = 0; x < area.width; ++x) {
-            const std::uint32_t colour = colours[from[x] & 15u];
-            for (int i = 0; i < factor; ++i) to[x * factor + i] = colour;
-          }
-      }
-      for (int i = 1; i < factor; ++i) {
-        std::memcpy(reinterpret_cast<std::uint8_t*>(to) + static_cast<std::size_t>(i) * rowBytes,
-                    to, bytes);
-      }
-    }
+    DrawBlocks(to, left, top, factor, area, shown, colours);
     rects.push_back(SDL_Rect{left + area.x * factor, top + area.y * factor, area.width * factor,
                              area.height * factor});
   }
@@ -113,15 +76,15 @@ class SurfacePresenter final : public Presenter {
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     rects_.clear();
     if (placement.IsExact()) {
-      DrawBlocks(surface, placement.target.x, placement.target.y, placement.factor, areas, shown,
-                 colours, rects_);
+      DrawSurfaceBlocks(surface, placement.target.x, placement.target.y, placement.factor, areas,
+                        shown, colours, rects_);
     } else {
       // Draws whole blocks into a picture of their own, then smooths from there into the window
       // only the pixels that the changed blocks reach.
       SDL_Surface* enlarged = Enlarged(placement.factor, surface->format->format);
       if (enlarged == nullptr) return;
       drawn_.clear();
-      DrawBlocks(enlarged, 0, 0, placement.factor, areas, shown, colours, drawn_);
+      DrawSurfaceBlocks(enlarged, 0, 0, placement.factor, areas, shown, colours, drawn_);
       if (!scale_ || placement != scaled_) {
         scale_.emplace(enlarged->w, enlarged->h, placement.target);
         scaled_ = placement;

@@ -161,7 +161,6 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
 
 SaverDisplay::SaverDisplay(std::unique_ptr<Connection> connection, Scaling scaling)
     : x_(std::move(connection)),
-      window_(static_cast<std::uint32_t>(x_->window)),
       scaling_(scaling),
       picture_(std::make_unique<SaverPicture>(x_->display, x_->window, x_->visual, x_->depth)),
       width_(x_->width),

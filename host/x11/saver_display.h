@@ -47,7 +47,6 @@ class SaverDisplay {
   void End();
   // Whether the saver has ended: by End, or because the window or the server went away.
   bool HasEnded() const { return ended_.load(std::memory_order_acquire); }
-  std::uint32_t window() const { return window_; }
 
  private:
   struct Connection;
@@ -59,7 +58,6 @@ class SaverDisplay {
   void Present();
 
   std::unique_ptr<Connection> x_;
-  std::uint32_t window_ = 0;
   Scaling scaling_;
   std::unique_ptr<SaverPicture> picture_;
   machine::ChangedAreaCollector collector_;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/picture/blocks.h"
 #include "machine/palette.h"
 
 namespace veldrim::host {
@@ -90,22 +91,11 @@ bool SaverPicture::Resize(const Placement& placement) {
 Rect SaverPicture::Draw(const machine::ScreenArea& area, const machine::Picture& shown) {
   const int factor = placement_.factor;
   const int pitch = kScreenWidth * factor;
-  for (int y = area.y; y < area.y + area.height; ++y) {
-    const std::uint8_t* from = shown.data() + static_cast<std::size_t>(y) * kScreenWidth;
-    std::uint32_t* row = enlarged_.data() + static_cast<std::size_t>(y) * factor * pitch;
-    for (int x = area.x; x < area.x + area.width; ++x) {
-      std::fill_n(row + x * factor, factor, kColours[from[x] & 15u]);
-    }
-    for (int i = 1; i < factor; ++i) {
-      std::memcpy(row + static_cast<std::size_t>(i) * pitch + area.x * factor,
-                  row + area.x * factor,
-                  static_cast<std::size_t>(area.width * factor) * sizeof(std::uint32_t));
-    }
-  }
+  const PixelView source{enlarged_.data(), pitch, kScreenHeight * factor, pitch};
+  DrawBlocks(source, 0, 0, factor, area, shown, kColours);
   const Rect blocks{area.x * factor, area.y * factor, area.width * factor, area.height * factor};
   if (!scale_) return blocks;
   const Rect reached = scale_->Reached(blocks);
-  const PixelView source{enlarged_.data(), pitch, kScreenHeight * factor, pitch};
   const PixelView target{scaled_.data(), placement_.target.width, placement_.target.height,
                          placement_.target.width};
   scale_->Draw(source, target, reached);
