@@ -55,6 +55,13 @@ bool MakeFolders(const std::string& folder, std::string& error) {
   return true;
 }
 
+// Whether the opened file is the null device, whatever name led to it.
+bool IsNullDevice(const struct stat& opened) {
+  struct stat null {};
+  return S_ISCHR(opened.st_mode) && stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+         opened.st_rdev == null.st_rdev;
+}
+
 }  // namespace
 
 SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& fault) {
@@ -78,6 +85,12 @@ SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::s
     return refuse(std::string("it cannot be read: ") + std::strerror(errno));
   if (S_ISDIR(status.st_mode))
     return refuse(std::string("it cannot be read: ") + std::strerror(EISDIR));
+  // The null device is how a user says "no settings": read as the empty file it always is. Any
+  // other device is refused, since it may never end.
+  if (IsNullDevice(status)) {
+    close(fd);
+    return SettingsRead::Read;
+  }
   if (!S_ISREG(status.st_mode)) return refuse("it is no regular file");
   const std::string tooLarge =
       "it is larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB";

@@ -20,7 +20,8 @@ enum class SettingsRead {
   Refused,  // it cannot be read, or is no settings file; `fault` says why
 };
 
-// Reads the whole settings file at `path` into `text`. A fault is said in words of the file
+// Reads the whole settings file at `path` into `text`; the null device reads as an empty file. A
+// fault is said in words of the file
 // ("it cannot be read: Permission denied", "it is no regular file", "it is larger than 64 KiB").
 SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& fault);
 

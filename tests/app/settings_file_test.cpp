@@ -111,6 +111,27 @@ TEST_F(SettingsFile, BrokenOrUnreadableGivesOneLineAndTheDefaults) {
   EXPECT_NE(err.find("it cannot be read"), std::string::npos) << err;
 }
 
+// The null device, by its name or through a link, is no settings at all: nothing said, the
+// command line alone counts, and the write-back at the end goes nowhere without a failure.
+TEST_F(SettingsFile, TheNullDeviceIsAnEmptyFileReadSilently) {
+  const std::string link = home_ + "/null";
+  std::filesystem::create_symlink("/dev/null", link);
+  for (const std::string& config : {std::string("/dev/null"), link}) {
+    std::string err;
+    const ParsedOptions parsed = Parse({"--config", config.c_str(), "--display", "1"}, err);
+    EXPECT_EQ(err, "") << config;
+    EXPECT_FALSE(parsed.exitCode) << config;
+    EXPECT_FALSE(parsed.options.settingsBroken) << config;
+    EXPECT_EQ(parsed.options.settingsPath, config);
+    EXPECT_FALSE(parsed.options.scale) << config;
+    EXPECT_EQ(parsed.options.display, 1) << config;
+    std::string error;
+    EXPECT_TRUE(SaveWindowSettings(config, {2, true, ""}, error)) << config << ": " << error;
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
 TEST_F(SettingsFile, SavesTheWindowKeepingTheOtherLines) {
   WriteFile(path_, "# mine\nscale = 1\nmute = true\n  scale=5\n");
   std::string error;
