@@ -34,6 +34,8 @@ echo "== tests with the software extended type"
 # types whichever the build uses, so they ran above already.
 CTEST_ARGS="-E ^SoftExtendedDifferential" run_suite build/soft -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELDRIM_SOFT_EXTENDED=ON -DVELDRIM_SDL=OFF -DVELDRIM_BENCH=OFF
+echo "== the tests run as another user, from a copy in a folder that only root may enter"
+scripts/other_user_test.sh
 echo "== 64-bit ARM: the cross build's tests and golden runs under the emulator"
 scripts/arm_test.sh
 echo "== names (clang-tidy's naming check, .clang-tidy)"

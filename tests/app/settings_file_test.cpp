@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class SettingsFile : public ::testing::Test {
   void SetUp() override {
     home_ = TempPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(home_ + "/veldrim");
+    // Open to every user whatever the umask, so that the rows run as nobody reach their files.
+    chmod(home_.c_str(), 0755);
+    chmod((home_ + "/veldrim").c_str(), 0755);
     const char* old = std::getenv("XDG_CONFIG_HOME");
     if (old != nullptr) old_ = old;
     setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
@@ -203,7 +207,12 @@ TEST_F(SettingsFile, HostileFilesAreRefusedAtOnceInOneSafeLine) {
        },
        "", "it cannot be read: Permission denied", true},
   };
+  const bool reached = geteuid() != 0 || testing::NobodyCanReach(home_ + "/veldrim");
   for (const Case& c : cases) {
+    if (c.asNobody && !reached) {
+      std::cout << "skipped as the user nobody cannot reach " << home_ << ": " << c.what << "\n";
+      continue;
+    }
     std::filesystem::remove_all(path_);
     c.make();
     const std::string file = c.config.empty() ? path_ : c.config;
@@ -284,6 +293,9 @@ TEST_F(SettingsFile, WriteBackKeepsTheFileItsModeAndOwnerAndNamesTheFolderThatFa
     std::string failing;   // the folder named in the failure
   };
   const std::string readOnly = home_ + "/read-only";
+  if (geteuid() == 0 && !testing::NobodyCanReach(home_)) {
+    GTEST_SKIP() << "the user nobody cannot reach " << home_ << " to be refused the folder there";
+  }
   for (const Folder& f :
        {Folder{readOnly, readOnly + "/veldrim/veldrim.conf", readOnly + "/veldrim"},
         Folder{readOnly, readOnly + "/.config/veldrim/veldrim.conf", readOnly + "/.config"}}) {

@@ -91,4 +91,13 @@ inline ChildEnd RunInChild(const std::function<std::string()>& body, bool asNobo
   return end;
 }
 
+// Whether a child run as nobody may pass into `folder`; one in a folder that only its owner may
+// enter (a closed $TMPDIR) cannot be reached, and a test of the user's permissions cannot hold
+// there.
+inline bool NobodyCanReach(const std::string& folder) {
+  return RunInChild([&] { return std::string(access(folder.c_str(), X_OK) == 0 ? "yes" : "no"); },
+                    true)
+             .out == "yes";
+}
+
 }  // namespace veldrim::testing

@@ -19,12 +19,15 @@ chmod 711 "$work"
 home="$work/home"
 mkdir "$home"
 cp "$XAUTHORITY" "$home/auth"
+# The user runs a copy of the program kept here: the build may sit in a folder that only its owner
+# may enter (a clone in root's home, or in a folder of mktemp -d).
+cp "$veldrim" "$home/veldrim"
 # The hack is veldrim behind a wrapper that passes the daemon's SIGTERM on and keeps what veldrim
 # says and its exit code.
 cat >"$home/hack" <<HACK
 #!/bin/sh
 echo \$\$ >"$home/hack.pid"
-"$veldrim" "\$@" 2>"$home/hack.err" &
+"$home/veldrim" "\$@" 2>"$home/hack.err" &
 child=\$!
 echo \$child >"$home/veldrim.pid"
 trap 'kill -TERM \$child' TERM
@@ -46,6 +49,9 @@ selected:	0
 programs:	$home/hack --root --clock 00:00:00.00 --turns 5000 \n
 CONFIG
 chown -R "$user" "$home"
+# The work folder lies in $TMPDIR, or /tmp; one that the user may not pass leaves no place to run it.
+runuser -u "$user" -- test -x "$home/veldrim" ||
+  { echo "SKIP: the user $user cannot reach $work (set TMPDIR to a folder every user may pass)"; exit 77; }
 
 runuser -u "$user" -- env -i HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="$home/auth" \
   PATH=/usr/bin:/bin xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
