@@ -1,11 +1,11 @@
 #include "capture/file_printer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "capture/output_file.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::capture {
@@ -14,13 +14,9 @@ FilePrinter::~FilePrinter() {
   if (file_) std::fclose(file_);
 }
 
-void FilePrinter::Fail(const char* what) {
-  const int code = errno;
-  if (!failed_ && report_) {
-    // Opened without waiting, a FIFO with no reader gives "No such device or address".
-    report_(runtime::ShownText(path_) + ": cannot " + what + " it: " + std::strerror(code) +
-            (code == ENXIO ? " (a FIFO that nothing reads)" : ""));
-  }
+void FilePrinter::Fail(const char* what, const std::string& reason) {
+  if (!failed_ && report_)
+    report_(runtime::ShownText(path_) + ": cannot " + what + " it: " + reason);
   failed_ = true;
 }
 
@@ -29,25 +25,27 @@ void FilePrinter::Print(std::string_view text) {
   // The file is opened only when the first text is printed, so that a run that never prints leaves
   // no file behind.
   if (!file_) {
-    // A FIFO with no reader fails the open at once rather than holding the program there, where no
-    // signal could end it. Once open, the file blocks again, as a printer does.
-    const int fd = open(path_.c_str(),
-                        O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return Fail("open");
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Checked again as it is opened: the check at the start of the run was long ago.
+    std::string error;
+    const int fd = capture::OpenAppended(path_, error);
+    if (fd < 0) {
+      // Opened without waiting, a FIFO with no reader gives "No such device or address".
+      const bool noReader = errno == ENXIO;
+      const std::string named = runtime::ShownText(path_) + ": ";
+      if (error.starts_with(named)) error.erase(0, named.size());
+      return Fail("open", error + (noReader ? " (a FIFO that nothing reads)" : ""));
+    }
     file_ = fdopen(fd, "a");
     if (!file_) {
       const int code = errno;
       close(fd);
-      errno = code;
-      return Fail("open");
+      return Fail("open", std::strerror(code));
     }
   }
   // Each text is flushed at once, so that the printer copy is kept even if the program is killed
   // later.
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-    Fail("write");
+    Fail("write", std::strerror(errno));
   }
 }
 

@@ -10,7 +10,8 @@
 
 namespace veldrim::capture {
 
-// A printer that appends its text to a file, which it creates if missing. The first failure to open
+// A printer that appends its text to a file, which it creates if missing; the file is checked as
+// it is opened, at the first text, as the output files are. The first failure to open
 // or write the file goes to `report` once, as "PATH: reason". After that the text is dropped, and
 // the program goes on.
 class FilePrinter final : public machine::Printer {
@@ -26,7 +27,7 @@ class FilePrinter final : public machine::Printer {
   void Print(std::string_view text) override;
 
  private:
-  void Fail(const char* what);
+  void Fail(const char* what, const std::string& reason);
 
   std::string path_;
   Report report_;

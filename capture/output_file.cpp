@@ -391,6 +391,48 @@ bool CanAppendTo(const std::string& path, std::string& error) {
   return true;
 }
 
+int OpenAppended(const std::string& path, std::string& error) {
+  const auto fail = [&](int code) {
+    error = Reason(path, code);
+    errno = code;
+    return -1;
+  };
+  if (!CanAppendTo(path, error)) return -1;
+  std::string target;
+  if (!FindTarget(path, target, error)) return -1;
+  struct stat checked {};
+  const bool exists = stat(target.c_str(), &checked) == 0;
+  if (exists && S_ISDIR(checked.st_mode)) return fail(EISDIR);
+  // The file opened is the one checked: a new one must still be new (O_EXCL), a target free of
+  // links gets none planted at its end (O_NOFOLLOW), and what is opened must be the file that was
+  // looked at. A link is left at the end only where it was checked and cannot be resolved here: a
+  // name of the system's own (/proc/self/fd/N), or one's own link to a file not there yet.
+  struct stat named {};
+  const bool lastIsLink = lstat(target.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
+  // A FIFO with no reader fails the open at once rather than holding the program there, where no
+  // signal could end it. Once open, the file blocks again.
+  int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (!lastIsLink) flags |= O_NOFOLLOW;
+  if (!exists) flags |= O_CREAT | (lastIsLink ? 0 : O_EXCL);
+  const int fd = open(target.c_str(), flags, 0666);
+  const int code = errno;
+  struct stat opened {};
+  if (fd >= 0 && fstat(fd, &opened) == 0 &&
+      (!exists || (opened.st_dev == checked.st_dev && opened.st_ino == checked.st_ino))) {
+    const int status = fcntl(fd, F_GETFL);
+    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+  }
+  if (fd >= 0) close(fd);
+  // ELOOP and EEXIST: a link, or another file, took the checked one's place as it was opened.
+  if (fd >= 0 || code == ELOOP || (code == EEXIST && !exists)) {
+    error = runtime::ShownText(path) + ": not followed: " + runtime::ShownText(target) +
+            " was replaced as it was opened";
+    errno = EEXIST;
+    return -1;
+  }
+  return fail(code);
+}
 int OpenEmptied(const std::string& path, std::string& error) {
   if (path.empty()) {
     error = "no file name given";

@@ -65,6 +65,12 @@ bool WriteTextFile(OutputFile& file, const std::string& text, std::string& error
 // (with the refusals of Prepare), `error` says "PATH: reason".
 bool CanAppendTo(const std::string& path, std::string& error);
 
+// Opens the file at `path` to append to, created if missing, with the refusals of CanAppendTo
+// checked on the very file that is opened, so that nothing planted after a check is followed. A
+// FIFO that nothing reads fails at once, with errno ENXIO. Gives -1, with "PATH: reason" in
+// `error`, when it cannot.
+int OpenAppended(const std::string& path, std::string& error);
+
 // Opens the file at `path` to be written as the run goes, as a shell's redirection does: created,
 // or emptied in place. It has the refusals of Prepare (a folder, a read-only file, a planted link,
 // a closed stream), and a name for one of the program's streams gets a copy of its descriptor.
