@@ -7,7 +7,10 @@
 
 #include <array>
 #include <atomic>
-#include <cstdio>
+#include <string>
+
+#include "host/report.h"
+#include "runtime/shown_text.h"
 
 namespace veldrim::host {
 
@@ -36,8 +39,10 @@ int OnXError(Display* display, XErrorEvent* error) {
   if (reported[error->error_code].exchange(true)) return 0;
   char text[128] = "unknown error";
   if (getErrorText != nullptr) getErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "veldrim: the X server refused a request (%s, request %d); going on\n", text,
-               error->request_code);
+  // The text is the server's, or its error database's: outside text, said through the one report.
+  ReportFailure("the X server refused a request", runtime::ShownText(text) + " (request " +
+                                                      std::to_string(error->request_code) +
+                                                      "); going on");
   return 0;
 }
 
@@ -45,7 +50,7 @@ int OnXError(Display* display, XErrorEvent* error) {
 // exit handler exits the process, but ours returns, and the program ends in its own way.
 int OnXIoError(Display* display) {
   if (!serverLost.exchange(true)) {
-    std::fprintf(stderr, "veldrim: the connection to the X server was lost; ending\n");
+    ReportFailure("the connection to the X server was lost", "ending");
     if (auto* onLost = lostHandler.load()) onLost(lostContext.load());
   }
   // The connection was given an exit handler that returns. With any other, the library would exit.

@@ -9,8 +9,8 @@ namespace veldrim::host {
 // By default the X library prints a protocol error and exits the process, and SDL's own handler
 // passes errors on to that default. But an error on a window that went away (a request about a
 // peer's window, or a late event for a window already destroyed) says nothing about ours. An error
-// about a window that vanished is ignored silently. Any other error is reported on standard error,
-// once per kind, and the program goes on.
+// about a window that vanished is ignored silently. Any other error is reported in the one failure
+// report's line (its text escaped), once per kind, and the program goes on.
 //
 // Call it both before SDL's video subsystem starts and right after. Before, because SDL keeps the
 // handler it finds at its start and puts it back as it shuts down. SDL does that while it closes
