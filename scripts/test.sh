@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds veldrim and runs every test: once as shipped (warnings are errors), once with the software
-# extended type, once cross-built for 64-bit ARM under an emulator, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded machine under ThreadSanitizer.
+# Builds veldrim and runs every test: once as shipped (warnings are errors; the Release build is only
+# built), once with the software extended type, once cross-built for 64-bit ARM under an emulator,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded machine under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -28,6 +29,11 @@ python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' pac
 
 echo "== tests"
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== the Release build, warnings as errors"
+# Built with its tests but not run: the suites here run the same code. Its -O3 inlines more than the
+# other builds, and the compiler warns of other things there.
+cmake -S . -B build/release -G Ninja -DVELDRIM_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C build/release >build/release/build.log || { cat build/release/build.log; exit 1; }
 echo "== tests with the software extended type"
 # The extended type in integers, as on processors without the x87 unit: the same suite, and the
 # golden runs must come out as the hardware build made them. The differential tests compare the two
