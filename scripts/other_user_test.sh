@@ -28,4 +28,4 @@ if grep -e '\[  SKIPPED \]' -e 'skipped as' -e 'SKIP:' build/ctest.log; then
   echo "FAIL: a test that runs as another user was skipped"
   exit 1
 fi
-grep -e 'tests passed' build/ctest.log
+grep '% tests passed' build/ctest.log
