@@ -80,5 +80,12 @@ rc=$?
 [ $rc -eq 1 ] || fail "no such window: exit code $rc"
 [ "$(cat "$work/err")" = "veldrim: cannot run the screensaver: there is no window 0x7ffffe" ] ||
   fail "no such window: said '$(cat "$work/err")'"
+# A malformed window id is a bad option like any other: its line, the usage line, exit code 2.
+"$veldrim" --window-id 0x12zz </dev/null >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc -eq 2 ] || fail "a malformed window id: exit code $rc"
+[ "$(head -n 1 "$work/err")" = "veldrim: --window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to 0xffffffff" ] &&
+  [ "$(sed -n 2p "$work/err")" = "Usage: veldrim [OPTIONS]   (veldrim --help for more)" ] &&
+  [ "$(wc -l <"$work/err")" -eq 2 ] || fail "a malformed window id: said '$(cat "$work/err")'"
 echo "PASS: the saver drew the headless picture into another client's window, exact at whole" \
   "factors, placed afresh after resizes; keys ended nothing, SIGTERM and the window's end did"
