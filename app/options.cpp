@@ -275,7 +275,7 @@ void DeclareSaverOptions(CLI::App& cli, Options& options, SaverTexts& texts) {
       ->configurable(false);
   cli.add_option("--window-id", texts.windowId,
                  "Run as a screensaver, as --root does, in the X window with this id (decimal, or "
-                 "0x and hexadecimal)")
+                 "0x and hexadecimal); with --root too, this window")
       ->type_name("ID")
       ->configurable(false);
   cli.add_flag("--sound", options.sound,
@@ -293,12 +293,10 @@ void DeclareSaverOptions(CLI::App& cli, Options& options, SaverTexts& texts) {
 // Checks the screensaver's options against the others. Gives false, with the fault, when one does
 // not go with another.
 bool CheckSaverOptions(const CLI::App& cli, const Options& options, std::string& fault) {
-  const bool root = options.root;
+  // With both, --window-id names the window: a screensaver's settings run each hack for its
+  // preview as the daemon does, with the preview's window added.
   const bool id = cli.count("--window-id") > 0;
-  if (root && id) {
-    fault = "--root and --window-id cannot go together (each names the window to draw into)";
-    return false;
-  }
+  const bool root = options.root && !id;
   if (!root && !id) {
     for (const char* name : {"--sound", "--scene-minutes"}) {
       if (cli.count(name) > 0) {

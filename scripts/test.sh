@@ -101,19 +101,39 @@ CTEST_ARGS="-L threaded|window|sound-device" \
   -DVELDRIM_BENCH=OFF
 # Installing the package changes the machine, so it runs in CI (or when asked for).
 if [ "${CI:-}" = "true" ] || [ "${VELDRIM_TEST_PACKAGE:-}" = "1" ]; then
-  echo "== the Debian package, installed and run"
-  # Hardened as Debian builds its packages: checked buffers, and the relocations made read-only.
-  cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIM_TESTS=OFF \
-    -DVELDRIM_BENCH=OFF -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 \
-    -DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now -DCMAKE_MODULE_LINKER_FLAGS=-Wl,-z,relro,-z,now \
-    >/dev/null
-  ninja -C build/package >/dev/null
-  (cd build/package && cpack >/dev/null 2>&1)
+  echo "== the Debian packages, built twice, checked, installed and run"
+  # Built as a packager builds them, a plain Release build hardened by the build itself; twice, in
+  # two folders, and the packages must be the same bytes.
+  for dir in build/package build/package-again; do
+    rm -f "$dir"/*.deb
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIM_TESTS=OFF \
+      -DVELDRIM_BENCH=OFF >/dev/null
+    ninja -C "$dir" >/dev/null
+    (cd "$dir" && cpack >/dev/null 2>&1)
+  done
+  deb=$(ls build/package/veldrim_*.deb)
+  video_deb=$(ls build/package/veldrim-video_*.deb)
+  for package in "$deb" "$video_deb"; do
+    cmp "$package" "build/package-again/$(basename "$package")" ||
+      { echo "two builds of one commit gave different packages"; exit 1; }
+  done
+  # The packages as Debian's checker sees them: no tag at all, down to the pedantic ones.
+  lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$deb" "$video_deb" \
+    2>/dev/null
+  # FFmpeg's libraries only for the video module's package, which the program's package recommends.
+  if dpkg-deb -f "$deb" Depends | grep -q -e libav -e libsw; then
+    echo "veldrim depends on FFmpeg's libraries: $(dpkg-deb -f "$deb" Depends)"
+    exit 1
+  fi
+  [ "$(dpkg-deb -f "$deb" Recommends)" = veldrim-video ]
+  [ "$(dpkg-deb -f "$deb" Suggests)" = xscreensaver ]
+  dpkg-deb -f "$video_deb" Depends | grep -q -e "^veldrim (= "
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  deb=$(ls build/package/veldrim_*.deb)
-  # The package as Debian's checker sees it: no tag at all, down to the pedantic ones.
-  lintian --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$deb" 2>/dev/null
+  # The program first without the video module.
+  if dpkg-query -W -f='${Status}' veldrim-video 2>/dev/null | grep -q "install ok installed"; then
+    $sudo dpkg -r veldrim-video >/dev/null
+  fi
   $sudo dpkg -i "$deb" >/dev/null || $sudo env DEBIAN_FRONTEND=noninteractive apt-get -f install -y -qq >/dev/null
   dpkg-query -W -f='${Status}\n' veldrim | grep -q "install ok installed"
   /usr/bin/veldrim --version
@@ -121,11 +141,26 @@ if [ "${CI:-}" = "true" ] || [ "${VELDRIM_TEST_PACKAGE:-}" = "1" ]; then
   /usr/bin/veldrim --headless --clock 00:00:00.00 --turns 5000 --state "$state" </dev/null >/dev/null
   cmp "$state" tests/data/clock0-turns5000.state
   rm -f "$state"
-  # A video recording, through the video module where the installed program looks for it.
-  clip=$(mktemp --suffix=.mkv)
+  # Without the video module a video recording is one line and exit code 1, and writes nothing.
+  clip=$(mktemp -u --suffix=.mkv)
+  said=$(mktemp)
+  rc=0
+  /usr/bin/veldrim --headless --clock 00:00:00.00 --turns 100 --record "$clip" </dev/null \
+    >/dev/null 2>"$said" || rc=$?
+  if [ $rc -ne 1 ] || [ "$(wc -l <"$said")" -ne 1 ] || [ -e "$clip" ]; then
+    echo "a video without its module: exit code $rc, said '$(cat "$said")'"
+    exit 1
+  fi
+  rm -f "$said"
+  # With it, the recording through the module where the installed program looks for it.
+  $sudo dpkg -i "$video_deb" >/dev/null
   /usr/bin/veldrim --headless --clock 00:00:00.00 --turns 100 --record "$clip" </dev/null >/dev/null
+  test -s "$clip"
   rm -f "$clip"
   test -f /usr/share/man/man6/veldrim.6.gz
+  # Free software under the MIT licence, as Debian and the software centres read it.
+  grep -qx "License: Expat" /usr/share/doc/veldrim/copyright
+  grep -q "<project_license>MIT</project_license>" /usr/share/metainfo/org.veldrim.Veldrim.metainfo.xml
   # The desktop's entries and the software centres' description, as their own checkers read them.
   entries=$(desktop-file-validate /usr/share/applications/org.veldrim.Veldrim.desktop \
     /usr/share/applications/screensavers/veldrim.desktop) || { echo "$entries"; exit 1; }

@@ -101,6 +101,7 @@ struct SaverDisplay::Connection {
   int depth = 0;
   int width = 0;
   int height = 0;
+  bool hidden = false;
 
   ~Connection() {
     // After the server is lost, nothing more may be asked of the library.
@@ -139,8 +140,9 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
             " visual, and only a TrueColor one is drawn";
     return nullptr;
   }
-  // Its own changes, its exposures and its end; no input, which is the daemon's.
-  XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);
+  // Its own changes, its exposures, whether it can be seen, and its end; no input, which is the
+  // daemon's.
+  XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask | VisibilityChangeMask);
   // The size as of the selection: any later change comes as an event.
   if (XGetWindowAttributes(x->display, x->window, &attributes) == 0 || windowGone.load()) {
     error = "the " + name + " went away";
@@ -150,6 +152,8 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
   x->depth = attributes.depth;
   x->width = attributes.width;
   x->height = attributes.height;
+  // A window that is not viewable yet becomes so with a visibility event.
+  x->hidden = attributes.map_state != IsViewable;
   std::unique_ptr<SaverDisplay> display(new SaverDisplay(std::move(x), settings.scaling));
   if (!MakePipe(display->wakeRead_, display->wakeWrite_)) {
     error = "no pipe to be had";
@@ -164,7 +168,8 @@ SaverDisplay::SaverDisplay(std::unique_ptr<Connection> connection, Scaling scali
       scaling_(scaling),
       picture_(std::make_unique<SaverPicture>(x_->display, x_->window, x_->visual, x_->depth)),
       width_(x_->width),
-      height_(x_->height) {}
+      height_(x_->height),
+      hidden_(x_->hidden) {}
 
 SaverDisplay::~SaverDisplay() {
   if (thread_.joinable()) {
@@ -248,6 +253,13 @@ bool SaverDisplay::HandleEvents() {
           whole_ = true;
         }
         break;
+      case UnmapNotify:
+        if (event.xunmap.window == x_->window) hidden_ = true;
+        break;
+      case VisibilityNotify:
+        // Shown again, the window is exposed too, and drawn whole.
+        hidden_ = event.xvisibility.state == VisibilityFullyObscured;
+        break;
       case DestroyNotify:
         if (event.xdestroywindow.window == x_->window) windowGone.store(true);
         break;
@@ -259,6 +271,8 @@ bool SaverDisplay::HandleEvents() {
 }
 
 void SaverDisplay::Present() {
+  // Nobody would see it; the emulated time goes on all the same.
+  if (hidden_) return;
   std::lock_guard lock(mutex_);
   if (attached_ == nullptr) return;
   machine::Screen& screen = attached_->screen();

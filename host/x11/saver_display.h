@@ -2,8 +2,9 @@
 // The window a screensaver draws into, made by another X client, and the thread that shows the
 // machine's screen in it.
 // The thread is the hardware: at most 60 times a second it sends the window only the pixels that
-// changed, scaled to the window's size, and it follows the window's exposures, size and end. It
-// lives across the runs of the program, so that each new scene is drawn in the same window. It
+// changed, scaled to the window's size, and it follows the window's exposures, size and end. While
+// the window is unmapped or wholly covered it sends nothing, and all of the picture once it shows.
+// It lives across the runs of the program, so that each new scene is drawn in the same window. It
 // takes no input from the window: the daemon that made it owns the keyboard.
 
 #include <atomic>
@@ -63,7 +64,8 @@ class SaverDisplay {
   machine::ChangedAreaCollector collector_;
   int width_ = 0;
   int height_ = 0;
-  bool whole_ = true;  // the window's pixels are lost, or it has a new size
+  bool whole_ = true;    // the window's pixels are lost, or it has a new size
+  bool hidden_ = false;  // the window is unmapped or wholly covered, so nothing is drawn
   std::uint32_t shownVersion_ = 0;
   bool memoryReported_ = false;
 

@@ -141,8 +141,8 @@ TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
       {{"--window-id", "0x100000000"}, kWindowIdRule},  // past 32 bits
       {{"--window-id", "12ab"}, kWindowIdRule},
       {{"--window-id", " 0x1"}, kWindowIdRule},
-      {{"--root", "--window-id", "5"},
-       "--root and --window-id cannot go together (each names the window to draw into)"},
+      {{"--root", "--window-id", "5", "--state", "a"},
+       "--state cannot go with --window-id" + kNoFiles},
       {{"--sound"}, "--sound needs --root or --window-id"},
       {{"--scene-minutes", "2"}, "--scene-minutes needs --root or --window-id"},
       {{"--root", "--scene-minutes", "0"}, "--scene-minutes must be a number from 0.01 to 1440"},
@@ -181,6 +181,8 @@ TEST(ParseOptions, SaverWindowsAndScenes) {
            {{"--window-id", "0x2a00007", "--scene-minutes", "0.5"}, false, 0x2a00007, 0.5},
            {{"--window-id", "0XFFFFFFFF"}, false, 0xFFFFFFFF, 3},
            {{"--window-id", "010"}, false, 10, 3},  // decimal, never octal
+           // A preview pane's command line: the daemon's, with the pane's window added.
+           {{"--root", "--scene-minutes", "2", "--window-id", "0x1e00004"}, true, 0x1e00004, 2},
        }) {
     const ParsedOptions parsed = Parse(c.args).parsed;
     ASSERT_FALSE(parsed.exitCode) << c.args[0];

@@ -52,7 +52,10 @@ class Folder {
     std::string pattern = ::testing::TempDir() + "veldrim-outputs-XXXXXX";
     path_ = mkdtemp(pattern.data());
   }
-  ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   std::set<std::string> Names() const { return NamesIn(path_); }
 
@@ -303,9 +306,11 @@ TEST(OutputFiles, HostilePlacesAreRefusedOrWrittenWhole) {
   mkdir(shared.c_str(), 0755);
   chmod(shared.c_str(), 01777);
   const std::string planted = shared + "/planted", mine = shared + "/mine";
-  symlink(outside.c_str(), planted.c_str());
-  symlink((folder / "target").c_str(), mine.c_str());
-  if (root) lchown(planted.c_str(), nobody, nogroup);
+  ASSERT_EQ(symlink(outside.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(symlink((folder / "target").c_str(), mine.c_str()), 0);
+  if (root) {
+    ASSERT_EQ(lchown(planted.c_str(), nobody, nogroup), 0);
+  }
   const auto refusal = [&](const std::string& what) {
     return "veldrim: " + what + ": " + planted + ": not followed: " + planted +
            " is another user's symbolic link in a folder that every user may write to\n";
@@ -391,7 +396,9 @@ TEST(OutputFiles, HostilePlacesAreRefusedOrWrittenWhole) {
     WriteFile(folder / "target", "old");
     for (const std::string name : {"theirs", "theirs.png", "theirs.gif", "theirs.wav"}) {
       WriteFile(folder / name, "old");
-      if (root) chown((folder / name).c_str(), nobody, nogroup);
+      if (root) {
+        ASSERT_EQ(chown((folder / name).c_str(), nobody, nogroup), 0);
+      }
     }
     WriteFile(shm, std::string(200000, 'x'));
     const std::set<std::string> names = folder.Names();

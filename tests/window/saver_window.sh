@@ -1,6 +1,6 @@
 #!/bin/bash
-# The screensaver in a window of another client's, named by --window-id or by XSCREENSAVER_WINDOW
-# with --root. At the turn that --turns names, it holds the picture that the headless run of the
+# The screensaver in a window of another client's, named by --window-id (with --root too, as a
+# preview pane runs it) or by XSCREENSAVER_WINDOW with --root. At the turn that --turns names, it holds the picture that the headless run of the
 # same clock and turn shows: at a whole factor, every screen pixel a block of its colour amid black
 # bars. After the window is resized the picture is placed afresh (integer, and sharp with its bars).
 # Keys typed into the window end nothing, while the animation runs or while it holds; SIGTERM ends
@@ -18,9 +18,12 @@ here=$(dirname "$0")
 . "$here/saver_run.sh"
 make_expected
 
-# Sharp, the default, is exact where the window is a whole multiple of the picture.
+# Sharp, the default, is exact where the window is a whole multiple of the picture. The command
+# line is the one the screensaver's settings run for their preview pane, the daemon's with the
+# pane's window added, and that window wins over the daemon's.
 make_window 1280 960
-start_saver --window-id "$target" --clock 00:00:00.00 --turns 5000
+run_env="XSCREENSAVER_WINDOW=0x7ffffe" start_saver --root --clock 00:00:00.00 --turns 5000 \
+  --window-id "$target"
 placed_expected "$work/want.rgb" 1280 960 2 0 0
 running=1 wait_until 60 "sharp in 1280x960: the farewell at twice the size" \
   shows_exactly "$target" "$work/want.rgb"
@@ -80,5 +83,12 @@ rc=$?
 [ $rc -eq 1 ] || fail "no such window: exit code $rc"
 [ "$(cat "$work/err")" = "veldrim: cannot run the screensaver: there is no window 0x7ffffe" ] ||
   fail "no such window: said '$(cat "$work/err")'"
+# A malformed window id is a bad option like any other: its line, the usage line, exit code 2.
+"$veldrim" --window-id 0x12zz </dev/null >"$work/out" 2>"$work/err"
+rc=$?
+[ $rc -eq 2 ] || fail "a malformed window id: exit code $rc"
+[ "$(head -n 1 "$work/err")" = "veldrim: --window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to 0xffffffff" ] &&
+  [ "$(sed -n 2p "$work/err")" = "Usage: veldrim [OPTIONS]   (veldrim --help for more)" ] &&
+  [ "$(wc -l <"$work/err")" -eq 2 ] || fail "a malformed window id: said '$(cat "$work/err")'"
 echo "PASS: the saver drew the headless picture into another client's window, exact at whole" \
   "factors, placed afresh after resizes; keys ended nothing, SIGTERM and the window's end did"
