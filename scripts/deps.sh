@@ -15,6 +15,8 @@ packages=(
   ffmpeg
   # window and sound tests: an X server, real key events, captures, sound measurement
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
+  # a GIF composed frame by frame as a browser shows it
+  python3-pil
   # a window manager for the tests of resizing, full screen and the icon
   openbox
   # the screensaver's daemon, and the desktop's own checkers of the package
