@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "app/state_file.h"
@@ -96,6 +98,12 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine) {
     settings.format = capture::RecordingFormatOf(options.recordPath);
     settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
     settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
+    // Headless, every wait holds the same time, so that a run's recording is the same each time. In
+    // the window it lasts as long as its viewer saw it, cut at a length that keeps a window left
+    // waiting from filling the clip.
+    settings.hold.wallClock = !options.headless;
+    const double holdSeconds = options.recordHoldSeconds.value_or(options.headless ? 2 : 10);
+    settings.hold.length = std::chrono::milliseconds(std::llround(holdSeconds * 1000));
     recorder_ = capture::StartRecording(std::move(record_), settings, error);
     if (!recorder_) {
       Fail("cannot record", error);

@@ -1,5 +1,6 @@
 #include "host/host_machine.h"
 
+#include <functional>
 #include <utility>
 
 #include "host/local_clock.h"
@@ -22,7 +23,26 @@ machine::TimeOfDay HostMachine::ReadTimeOfDay() {
   return *seeded_;
 }
 
+namespace {
+
+// Tells the turn observers of a wait for a key, from its start to wherever it ends.
+class KeyWaitNotice {
+ public:
+  explicit KeyWaitNotice(std::function<void(bool)> notify) : notify_(std::move(notify)) {
+    notify_(true);
+  }
+  ~KeyWaitNotice() { notify_(false); }
+  KeyWaitNotice(const KeyWaitNotice&) = delete;
+  KeyWaitNotice& operator=(const KeyWaitNotice&) = delete;
+
+ private:
+  std::function<void(bool)> notify_;
+};
+
+}  // namespace
+
 std::optional<machine::Keystroke> HostMachine::WaitKeystroke() {
+  const KeyWaitNotice notice([this](bool begins) { NotifyKeyWait(begins); });
   for (;;) {
     if (auto keystroke = keyboard().buffer.Take()) return keystroke;
     if (IsQuitting()) return std::nullopt;
@@ -32,6 +52,7 @@ std::optional<machine::Keystroke> HostMachine::WaitKeystroke() {
 }
 
 void HostMachine::WaitForRequest() {
+  const KeyWaitNotice notice([this](bool begins) { NotifyKeyWait(begins); });
   while (keyboard().requests.load(std::memory_order_acquire) == 0) {
     if (IsQuitting()) {
       keyboard().Request(machine::kQuitRequest);
