@@ -32,6 +32,11 @@ int RunHeadless(const Options& options) {
       std::move(console),
       host::RunSettings{options.clock, options.keys, options.speed.value_or(host::Pace::Max())},
       std::move(sound));
+  // The audio file is opened with its speaker; a FIFO's open may have been ended by a signal.
+  if (const std::string& error = machine->headlessSpeaker().audioError(); !error.empty()) {
+    outputs.Fail("cannot write the audio", error);
+    return 1;
+  }
   if (!outputs.Watch(options, *machine)) return 1;
   if (machine::SoundSink* sound = outputs.recordingSound())
     machine->headlessSpeaker().AddSink(sound);

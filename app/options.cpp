@@ -343,7 +343,8 @@ constexpr const char* kFooter =
     "every user may write to (/tmp) is not followed. A file that cannot be written, a file size "
     "limit reached, or no more memory, is said on standard error and the exit code is 1; a bad "
     "path fails before the first turn. Signals while the files are written end nothing halfway; "
-    "one cuts short only a wait for a FIFO's reader. A lone -- ends the options.";
+    "one cuts short only a wait for a FIFO's reader, as SIGINT, SIGTERM or SIGHUP cut short such a "
+    "wait before the first turn (exit 1). A lone -- ends the options.";
 
 // Runs the parser over argv. Help and version are written here, and give their exit code. A fault
 // found by the parser gives 2, with its reason in `failure`.

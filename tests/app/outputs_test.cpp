@@ -290,6 +290,49 @@ TEST(HeadlessSignals, EndTheRunCleanlyWithEveryFileWritten) {
   }
 }
 
+// An output opened before the first turn on a FIFO that nothing reads waits for a reader; each of
+// the signals that end a run ends that wait at once, in one line with exit code 1, every format and
+// output alike.
+TEST(SignalsAndLimits, EndTheWaitForAReaderBeforeTheFirstTurn) {
+  Folder folder;
+  struct Output {
+    const char* option;
+    const char* name;  // of the FIFO, whose extension chooses a recording's format
+    const char* what;
+  };
+  const Output outputs[] = {
+      {"--record", "clip.gif", "cannot record"},
+      {"--record", "clip.mp4", "cannot record"},
+      {"--audio", "sound.wav", "cannot write the audio"},
+      {"--redirect-output", "out", "cannot write the redirected output"},
+  };
+  for (const Output& output : outputs) {
+    const std::string fifo = folder / output.name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      const std::string label = std::string(output.name) + ", " + strsignal(signal);
+      const int in = NullIn();
+      const testing::Spawned run = testing::Spawn(Join(kEndless, {output.option, fifo}), in, in);
+      close(in);
+      // Long enough for the run to be waiting in the open, whatever the machine's load.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const auto sent = std::chrono::steady_clock::now();
+      kill(run.pid, signal);
+      const testing::Ended ended = testing::WaitForEnd(run, std::chrono::seconds(10));
+      EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2)) << label;
+      EXPECT_EQ(ended.exitCode, 1) << label;
+      EXPECT_EQ(ended.err, "veldrim: " + std::string(output.what) + ": " + fifo +
+                               ": a signal ended the wait for a reader\n")
+          << label;
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << output.name;
+    unlink(fifo.c_str());
+  }
+  EXPECT_EQ(folder.Names(), std::set<std::string>{});
+}
+
 // Places another user may have prepared, and outputs that cannot take what is written. Each is
 // refused at once in one line (exit 1), or written whole where it is sound to; the file a planted
 // link leads to is never touched, an old file stays as it was, and no temporary is left.
