@@ -37,7 +37,11 @@ int RunHeadless(const Options& options) {
     outputs.Fail("cannot write the audio", error);
     return 1;
   }
-  if (!outputs.Watch(options, *machine)) return 1;
+  // A recording that cannot be written ends the run at once: what is left of the run would be lost.
+  if (!outputs.Watch(options, *machine,
+                     [&machine](const std::string&) { machine->RequestQuit(); })) {
+    return 1;
+  }
   if (machine::SoundSink* sound = outputs.recordingSound())
     machine->headlessSpeaker().AddSink(sound);
   Program program(*machine, outputs.printer());

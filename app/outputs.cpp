@@ -91,7 +91,8 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
   return made;
 }
 
-bool Outputs::Watch(const Options& options, machine::Machine& machine) {
+bool Outputs::Watch(const Options& options, machine::Machine& machine,
+                    std::function<void(const std::string&)> onRecordingStopped) {
   if (record_.IsPrepared()) {
     std::string error;
     capture::RecorderSettings settings;
@@ -109,6 +110,12 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine) {
       Fail("cannot record", error);
       return false;
     }
+    recorder_->SetOnFailure(
+        [this, stopped = std::move(onRecordingStopped)](const std::string& failure) {
+          Fail("cannot write the recording", failure);
+          recordingFailureSaid_ = true;
+          if (stopped) stopped(failure);
+        });
     machine.AddObserver(recorder_.get());
   }
   if (options.headless && options.turns) {
@@ -134,7 +141,9 @@ int Outputs::Finish(int exitCode, const machine::Machine& machine, const Program
   }
   if (recorder_) {
     recorder_->Close();
-    if (!recorder_->error().empty()) Fail("cannot write the recording", recorder_->error());
+    if (!recorder_->error().empty() && !recordingFailureSaid_) {
+      Fail("cannot write the recording", recorder_->error());
+    }
   }
   if (redirectedOutput_ && !console_->writeError().empty()) failed_ = true;
   return failed_ ? 1 : exitCode;

@@ -15,10 +15,19 @@ Recorder::Recorder(OutputFile file, std::int64_t turnsPerSecond)
       file_(std::move(file)) {}
 
 void Recorder::OnTurn(std::int64_t turn, const machine::Screen& screen) {
+  if (stopped_) return;
   int due = schedule_.DueAt(turn);
   if (due == 0) return;
   screen.CopyTo(*current_);
   for (; due > 0; --due) AddFrame(*current_);
+  StopIfFailed();
+}
+
+void Recorder::StopIfFailed() {
+  if (!failed() || stopped_) return;
+  stopped_ = true;
+  Close();
+  if (onFailure_) onFailure_(error_);
 }
 
 void Recorder::OnKeyWaitBegin(const machine::Screen& screen) {
@@ -41,6 +50,7 @@ void Recorder::OnKeyWaitEnd() {
     AddFrame(*current_);
     if (sink) sink->OnSamples(kSilence);
   }
+  StopIfFailed();
 }
 
 void Recorder::OnEnd(const machine::Picture& finalPicture) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,12 @@ class Recorder : public machine::TurnObserver {
   void OnKeyWaitBegin(const machine::Screen& screen) final;
   void OnKeyWaitEnd() final;
   void SetKeyWaitHold(KeyWaitHold hold) { hold_ = hold; }
+  // Calls `onFailure` with the failure ("PATH: reason") when a frame cannot be written, once the
+  // recording has stopped and its file was given up. That happens on the program's thread, at the
+  // turn of the failed write.
+  void SetOnFailure(std::function<void(const std::string&)> onFailure) {
+    onFailure_ = std::move(onFailure);
+  }
   // Adds one frame of the picture, as OnTurn does every few turns; the benchmarks call it too.
   virtual void AddFrame(const machine::Picture& picture) = 0;
   // Ends the file and puts it in place. OnEnd calls it after the last frame.
@@ -104,10 +111,15 @@ class Recorder : public machine::TurnObserver {
   }
 
  private:
+  // Ends a recording whose frame failed at once, rather than at the end of the run.
+  void StopIfFailed();
+
   FrameSchedule schedule_;
   std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
   KeyWaitHold hold_;
   std::chrono::steady_clock::time_point waitBegan_{};
+  std::function<void(const std::string&)> onFailure_;
+  bool stopped_ = false;
   OutputFile file_;
   std::int64_t frames_ = 0;
   std::string error_;

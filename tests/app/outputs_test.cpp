@@ -290,6 +290,40 @@ TEST(HeadlessSignals, EndTheRunCleanlyWithEveryFileWritten) {
   }
 }
 
+// A recording whose write fails partway (a file size limit, a full device) ends the headless run at
+// once, however many turns were asked for: one line, exit code 1, and the old file as it was.
+TEST(SignalsAndLimits, AFailedWriteOfTheRecordingEndsTheRunAtOnce) {
+  Folder folder;
+  struct Case {
+    std::string path;
+    std::vector<std::string> wrapper;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {folder / "limited.mp4", {"prlimit", "--fsize=2000000", "--"}, "File too large"},
+      {folder / "limited.gif", {"prlimit", "--fsize=300000", "--"}, "File too large"},
+      {folder / "limited.mkv", {"prlimit", "--fsize=2000000", "--"}, "File too large"},
+      {"/dev/full", {}, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    const bool device = c.path == "/dev/full";
+    if (!device) WriteFile(c.path, "old");
+    const int in = NullIn();
+    const auto start = std::chrono::steady_clock::now();
+    const testing::Spawned run =
+        testing::Spawn(Join(kEndless, {"--record", c.path}), in, in, c.wrapper);
+    close(in);
+    const testing::Ended ended = testing::WaitForEnd(run, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.path;
+    EXPECT_EQ(ended.exitCode, 1) << c.path;
+    EXPECT_EQ(ended.err, "veldrim: cannot write the recording: " + c.path + ": " + c.reason + "\n");
+    if (!device) {
+      EXPECT_EQ(ReadFile(c.path), "old") << c.path;
+    }
+  }
+  EXPECT_EQ(folder.Names(), (std::set<std::string>{"limited.mp4", "limited.gif", "limited.mkv"}));
+}
+
 // An output opened before the first turn on a FIFO that nothing reads waits for a reader; each of
 // the signals that end a run ends that wait at once, in one line with exit code 1, every format and
 // output alike.
