@@ -214,7 +214,8 @@ void DeclareWindowOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
 // Declares the options of the speaker, the recording, the printer copy and the redirected streams.
 void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
   cli.add_option("--audio", options.audioPath,
-                 "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
+                 "Write the speaker's output for the whole run as a 48 kHz WAV, rendered on the "
+                 "turns' emulated time, the same in the window as headless")
       ->type_name("FILE.wav");
   cli.add_flag("--mute", options.mute, "Keep the speaker's timing but play nothing");
   cli.add_option("--audio-buffer", texts.audioBuffer,
@@ -400,9 +401,6 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
         return false;
       }
     }
-  } else if (cli.count("--audio") > 0) {
-    fault = "--audio needs --headless (the window plays its sound on the sound device)";
-    return false;
   }
   if (cli.count("--record-scale") > 0 &&
       capture::RecordingFormatOf(options.recordPath) == capture::RecordingFormat::Gif) {
