@@ -1,6 +1,5 @@
 #include "host/host_machine.h"
 
-#include <functional>
 #include <utility>
 
 #include "host/local_clock.h"
@@ -23,26 +22,14 @@ machine::TimeOfDay HostMachine::ReadTimeOfDay() {
   return *seeded_;
 }
 
-namespace {
-
-// Tells the turn observers of a wait for a key, from its start to wherever it ends.
-class KeyWaitNotice {
- public:
-  explicit KeyWaitNotice(std::function<void(bool)> notify) : notify_(std::move(notify)) {
-    notify_(true);
-  }
-  ~KeyWaitNotice() { notify_(false); }
-  KeyWaitNotice(const KeyWaitNotice&) = delete;
-  KeyWaitNotice& operator=(const KeyWaitNotice&) = delete;
-
- private:
-  std::function<void(bool)> notify_;
-};
-
-}  // namespace
-
 std::optional<machine::Keystroke> HostMachine::WaitKeystroke() {
-  const KeyWaitNotice notice([this](bool begins) { NotifyKeyWait(begins); });
+  NotifyKeyWait(true);
+  auto keystroke = AwaitKeystroke();
+  NotifyKeyWait(false);
+  return keystroke;
+}
+
+std::optional<machine::Keystroke> HostMachine::AwaitKeystroke() {
   for (;;) {
     if (auto keystroke = keyboard().buffer.Take()) return keystroke;
     if (IsQuitting()) return std::nullopt;
@@ -52,7 +39,14 @@ std::optional<machine::Keystroke> HostMachine::WaitKeystroke() {
 }
 
 void HostMachine::WaitForRequest() {
-  const KeyWaitNotice notice([this](bool begins) { NotifyKeyWait(begins); });
+  NotifyKeyWait(true);
+  AwaitRequest();
+  NotifyKeyWait(false);
+  // The time spent paused, and on the recording's hold of it, is not owed to the schedule.
+  pacer_.Restart();
+}
+
+void HostMachine::AwaitRequest() {
   while (keyboard().requests.load(std::memory_order_acquire) == 0) {
     if (IsQuitting()) {
       keyboard().Request(machine::kQuitRequest);
@@ -64,8 +58,6 @@ void HostMachine::WaitForRequest() {
       break;
     }
   }
-  // The time spent paused is not owed to the schedule.
-  pacer_.Restart();
 }
 
 void HostMachine::RequestBreak() {
