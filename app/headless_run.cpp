@@ -37,7 +37,15 @@ int RunHeadless(const Options& options) {
     outputs.Fail("cannot write the audio", error);
     return 1;
   }
-  // A recording that cannot be written ends the run at once: what is left of the run would be lost.
+  // A recording or an audio file that cannot be written ends the run at once: what is left of the
+  // run would be lost.
+  bool audioFailureSaid = false;
+  machine->headlessSpeaker().SetOnAudioFailure(
+      [&outputs, &machine, &audioFailureSaid](const std::string& failure) {
+        outputs.Fail("cannot write the audio", failure);
+        audioFailureSaid = true;
+        machine->RequestQuit();
+      });
   if (!outputs.Watch(options, *machine,
                      [&machine](const std::string&) { machine->RequestQuit(); })) {
     return 1;
@@ -50,9 +58,11 @@ int RunHeadless(const Options& options) {
   // cuts short a wait on a FIFO that nothing reads.
   host::SignalWatch signals = host::WatchRunSignals(*machine);
   const int exitCode = program.Run();
+  // The run is over, and the machine it would end goes before its speaker does.
+  machine->headlessSpeaker().SetOnAudioFailure({});
   signals.InterruptWaits();
   const std::string& audioError = machine->headlessSpeaker().audioError();
-  if (!audioError.empty()) outputs.Fail("cannot write the audio", audioError);
+  if (!audioError.empty() && !audioFailureSaid) outputs.Fail("cannot write the audio", audioError);
   const int finished = outputs.Finish(exitCode, *machine, program);
   // Every file is whole now; a signal after this ends nothing and changes no exit code.
   host::SignalWatch::HoldSignals();

@@ -83,6 +83,13 @@ int RunInWindow(const Options& options) {
       })) {
     return 1;
   }
+  // So does the audio file.
+  bool audioFailureSaid = false;
+  audio.SetOnFailure([&outputs, &machine, &audioFailureSaid](const std::string& failure) {
+    outputs.Fail("cannot write the audio", failure);
+    audioFailureSaid = true;
+    machine->ShowInTitle("the audio file stopped: " + failure);
+  });
   if (machine::SoundSink* recorded = outputs.recordingSound(); recorded && recordingSpeaker) {
     recordingSpeaker->AddSink(recorded);
   }
@@ -104,7 +111,9 @@ int RunInWindow(const Options& options) {
     }
   }
   // The program's end silenced the speaker, which rendered the sound's tail.
-  if (audio.IsOpen() && !audio.Close()) outputs.Fail("cannot write the audio", audio.error());
+  if (audio.IsOpen() && !audio.Close() && !audioFailureSaid) {
+    outputs.Fail("cannot write the audio", audio.error());
+  }
   const int finished = outputs.Finish(exitCode, *machine, program);
   // Every file is whole now; a signal after this ends nothing and changes no exit code.
   host::SignalWatch::HoldSignals();

@@ -290,20 +290,34 @@ TEST(HeadlessSignals, EndTheRunCleanlyWithEveryFileWritten) {
   }
 }
 
-// A recording whose write fails partway (a file size limit, a full device) ends the headless run at
-// once, however many turns were asked for: one line, exit code 1, and the old file as it was.
-TEST(SignalsAndLimits, AFailedWriteOfTheRecordingEndsTheRunAtOnce) {
+// A recording or an audio file whose write fails partway (a file size limit, a full device) ends
+// the headless run at once, however many turns were asked for: one line, exit code 1, and the old
+// file as it was.
+TEST(SignalsAndLimits, AFailedWriteEndsTheRunAtOnce) {
   Folder folder;
   struct Case {
+    std::string option;
     std::string path;
     std::vector<std::string> wrapper;
-    std::string reason;
+    std::string failure;  // what is said after "veldrim: "
   };
+  const auto limit = [](const char* bytes) {
+    return std::vector<std::string>{"prlimit", std::string("--fsize=") + bytes, "--"};
+  };
+  const std::string mp4 = folder / "limited.mp4", gif = folder / "limited.gif";
+  const std::string mkv = folder / "limited.mkv", wav = folder / "limited.wav";
   const std::vector<Case> cases = {
-      {folder / "limited.mp4", {"prlimit", "--fsize=2000000", "--"}, "File too large"},
-      {folder / "limited.gif", {"prlimit", "--fsize=300000", "--"}, "File too large"},
-      {folder / "limited.mkv", {"prlimit", "--fsize=2000000", "--"}, "File too large"},
-      {"/dev/full", {}, "No space left on device"},
+      {"--record", mp4, limit("2000000"),
+       "cannot write the recording: " + mp4 + ": File too large"},
+      {"--record", gif, limit("300000"), "cannot write the recording: " + gif + ": File too large"},
+      {"--record", mkv, limit("2000000"),
+       "cannot write the recording: " + mkv + ": File too large"},
+      {"--record",
+       "/dev/full",
+       {},
+       "cannot write the recording: /dev/full: No space left on device"},
+      {"--audio", wav, limit("300000"),
+       "cannot write the audio: " + wav + ": cannot write: File too large"},
   };
   for (const Case& c : cases) {
     const bool device = c.path == "/dev/full";
@@ -311,17 +325,18 @@ TEST(SignalsAndLimits, AFailedWriteOfTheRecordingEndsTheRunAtOnce) {
     const int in = NullIn();
     const auto start = std::chrono::steady_clock::now();
     const testing::Spawned run =
-        testing::Spawn(Join(kEndless, {"--record", c.path}), in, in, c.wrapper);
+        testing::Spawn(Join(kEndless, {c.option, c.path}), in, in, c.wrapper);
     close(in);
     const testing::Ended ended = testing::WaitForEnd(run, std::chrono::seconds(30));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.path;
     EXPECT_EQ(ended.exitCode, 1) << c.path;
-    EXPECT_EQ(ended.err, "veldrim: cannot write the recording: " + c.path + ": " + c.reason + "\n");
+    EXPECT_EQ(ended.err, "veldrim: " + c.failure + "\n");
     if (!device) {
       EXPECT_EQ(ReadFile(c.path), "old") << c.path;
     }
   }
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"limited.mp4", "limited.gif", "limited.mkv"}));
+  EXPECT_EQ(folder.Names(),
+            (std::set<std::string>{"limited.mp4", "limited.gif", "limited.mkv", "limited.wav"}));
 }
 
 // An output opened before the first turn on a FIFO that nothing reads waits for a reader; each of
