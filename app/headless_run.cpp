@@ -32,7 +32,24 @@ int RunHeadless(const Options& options) {
       std::move(console),
       host::RunSettings{options.clock, options.keys, options.speed.value_or(host::Pace::Max())},
       std::move(sound));
-  if (!outputs.Watch(options, *machine)) return 1;
+  // The audio file is opened with its speaker; a FIFO's open may have been ended by a signal.
+  if (const std::string& error = machine->headlessSpeaker().audioError(); !error.empty()) {
+    outputs.Fail("cannot write the audio", error);
+    return 1;
+  }
+  // A recording or an audio file that cannot be written ends the run at once: what is left of the
+  // run would be lost.
+  bool audioFailureSaid = false;
+  machine->headlessSpeaker().SetOnAudioFailure(
+      [&outputs, &machine, &audioFailureSaid](const std::string& failure) {
+        outputs.Fail("cannot write the audio", failure);
+        audioFailureSaid = true;
+        machine->RequestQuit();
+      });
+  if (!outputs.Watch(options, *machine,
+                     [&machine](const std::string&) { machine->RequestQuit(); })) {
+    return 1;
+  }
   if (machine::SoundSink* sound = outputs.recordingSound())
     machine->headlessSpeaker().AddSink(sound);
   Program program(*machine, outputs.printer());
@@ -41,9 +58,11 @@ int RunHeadless(const Options& options) {
   // cuts short a wait on a FIFO that nothing reads.
   host::SignalWatch signals = host::WatchRunSignals(*machine);
   const int exitCode = program.Run();
+  // The run is over, and the machine it would end goes before its speaker does.
+  machine->headlessSpeaker().SetOnAudioFailure({});
   signals.InterruptWaits();
   const std::string& audioError = machine->headlessSpeaker().audioError();
-  if (!audioError.empty()) outputs.Fail("cannot write the audio", audioError);
+  if (!audioError.empty() && !audioFailureSaid) outputs.Fail("cannot write the audio", audioError);
   const int finished = outputs.Finish(exitCode, *machine, program);
   // Every file is whole now; a signal after this ends nothing and changes no exit code.
   host::SignalWatch::HoldSignals();

@@ -35,6 +35,7 @@ constexpr std::int64_t kMaxScale = 16;
 constexpr std::int64_t kMaxDisplay = 63;
 constexpr double kMinAudioBufferMs = 1;
 constexpr double kMaxAudioBufferMs = 100;
+constexpr double kMaxRecordHoldSeconds = 3600;
 
 // The options that only a window has.
 constexpr std::array<std::string_view, 7> kWindowOptions{
@@ -93,7 +94,7 @@ std::string SpeedHelp() {
 // one number reader, which refuses in words, and the others by their own readers.
 struct OptionTexts {
   std::string clock, turns, keys, speed, scale, scaling, display, audioBuffer;
-  std::string recordScale;
+  std::string recordScale, recordHold;
 };
 
 constexpr const char* kSettingsHelp =
@@ -213,7 +214,8 @@ void DeclareWindowOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
 // Declares the options of the speaker, the recording, the printer copy and the redirected streams.
 void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
   cli.add_option("--audio", options.audioPath,
-                 "With --headless: write the speaker's output for the whole run as a 48 kHz WAV")
+                 "Write the speaker's output for the whole run as a 48 kHz WAV, rendered on the "
+                 "turns' emulated time, the same in the window as headless")
       ->type_name("FILE.wav");
   cli.add_flag("--mute", options.mute, "Keep the speaker's timing but play nothing");
   cli.add_option("--audio-buffer", texts.audioBuffer,
@@ -231,6 +233,11 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
                  "Enlarge a video recording's pixels by a whole factor, 1 to 4 (default 2 for "
                  ".mp4 and .webm, which keeps their colours sharp; 1 for .mkv)")
       ->type_name("N");
+  cli.add_option("--record-hold", texts.recordHold,
+                 "How long a recording holds the picture of each wait for a key (the farewell, "
+                 "the credit, a pause), with silence: headless exactly SECONDS (default 2), in the "
+                 "window as long as the wait lasted, up to SECONDS (default 10); 0 for none")
+      ->type_name("SECONDS");
   cli.add_option("--printer", options.printerPath,
                  "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
                  "missing (a FIFO that nothing reads fails at once); without it the copy goes "
@@ -335,7 +342,8 @@ constexpr const char* kFooter =
     "every user may write to (/tmp) is not followed. A file that cannot be written, a file size "
     "limit reached, or no more memory, is said on standard error and the exit code is 1; a bad "
     "path fails before the first turn. Signals while the files are written end nothing halfway; "
-    "one cuts short only a wait for a FIFO's reader. A lone -- ends the options.";
+    "one cuts short only a wait for a FIFO's reader, as SIGINT, SIGTERM or SIGHUP cut short such a "
+    "wait before the first turn (exit 1). A lone -- ends the options.";
 
 // Runs the parser over argv. Help and version are written here, and give their exit code. A fault
 // found by the parser gives 2, with its reason in `failure`.
@@ -391,9 +399,6 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
         return false;
       }
     }
-  } else if (cli.count("--audio") > 0) {
-    fault = "--audio needs --headless (the window plays its sound on the sound device)";
-    return false;
   }
   if (cli.count("--record-scale") > 0 &&
       capture::RecordingFormatOf(options.recordPath) == capture::RecordingFormat::Gif) {
@@ -466,8 +471,9 @@ bool ReadScaling(const CLI::App& cli, const std::string& text, std::string& scal
 
 // Reads a decimal-number option into `value` when it was given. Gives false, with the refusal,
 // when it is no number in the range.
+template <typename T>
 bool ReadDecimalNumber(const CLI::App& cli, const char* name, const std::string& text, double low,
-                       double high, double& value, std::string& refusal) {
+                       double high, T& value, std::string& refusal) {
   if (cli.count(name) == 0) return true;
   const auto number = ParseDecimalNumber(text, low, high);
   if (!number) {
@@ -491,7 +497,9 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
       !ReadDecimalNumber(cli, "--audio-buffer", texts.audioBuffer, kMinAudioBufferMs,
                          kMaxAudioBufferMs, options.audioBufferMs, refusal) ||
       !ReadWholeNumber(cli, "--record-scale", texts.recordScale, 1, capture::kMaxRecordingScale,
-                       options.recordScale, refusal)) {
+                       options.recordScale, refusal) ||
+      !ReadDecimalNumber(cli, "--record-hold", texts.recordHold, 0, kMaxRecordHoldSeconds,
+                         options.recordHoldSeconds, refusal)) {
     return false;
   }
   if (given("--keys") && !ReadKeys("--keys", texts.keys, options.keys, refusal)) return false;

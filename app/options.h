@@ -35,7 +35,8 @@ struct Options {
   // Copies and recordings.
   std::string recordPath;          // a recording of the run, its format by the extension
   std::optional<int> recordScale;  // a video recording's enlargement; nothing for the format's own
-  std::string printerPath;         // where the printer copy goes; empty for nowhere
+  std::optional<double> recordHoldSeconds;  // each wait for a key's hold; nothing for the default
+  std::string printerPath;                  // where the printer copy goes; empty for nowhere
   // Files for the program's standard streams. Without them, a headless run uses the console, and a
   // window run uses the real streams.
   std::string redirectInputPath;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "app/state_file.h"
@@ -89,18 +91,31 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
   return made;
 }
 
-bool Outputs::Watch(const Options& options, machine::Machine& machine) {
+bool Outputs::Watch(const Options& options, machine::Machine& machine,
+                    std::function<void(const std::string&)> onRecordingStopped) {
   if (record_.IsPrepared()) {
     std::string error;
     capture::RecorderSettings settings;
     settings.format = capture::RecordingFormatOf(options.recordPath);
     settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
     settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
+    // Headless, every wait holds the same time, so that a run's recording is the same each time. In
+    // the window it lasts as long as its viewer saw it, cut at a length that keeps a window left
+    // waiting from filling the clip.
+    settings.hold.wallClock = !options.headless;
+    const double holdSeconds = options.recordHoldSeconds.value_or(options.headless ? 2 : 10);
+    settings.hold.length = std::chrono::milliseconds(std::llround(holdSeconds * 1000));
     recorder_ = capture::StartRecording(std::move(record_), settings, error);
     if (!recorder_) {
       Fail("cannot record", error);
       return false;
     }
+    recorder_->SetOnFailure(
+        [this, stopped = std::move(onRecordingStopped)](const std::string& failure) {
+          Fail("cannot write the recording", failure);
+          recordingFailureSaid_ = true;
+          if (stopped) stopped(failure);
+        });
     machine.AddObserver(recorder_.get());
   }
   if (options.headless && options.turns) {
@@ -126,7 +141,9 @@ int Outputs::Finish(int exitCode, const machine::Machine& machine, const Program
   }
   if (recorder_) {
     recorder_->Close();
-    if (!recorder_->error().empty()) Fail("cannot write the recording", recorder_->error());
+    if (!recorder_->error().empty() && !recordingFailureSaid_) {
+      Fail("cannot write the recording", recorder_->error());
+    }
   }
   if (redirectedOutput_ && !console_->writeError().empty()) failed_ = true;
   return failed_ ? 1 : exitCode;

@@ -2,6 +2,7 @@
 // The files and streams that a run writes for the user.
 // They are made ready before the first turn and written as the run ends.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +31,11 @@ class Outputs {
   // Makes the console on the standard streams, as the options and the backend decide them. Gives
   // nothing, having said why, when a file named for them cannot be opened.
   std::unique_ptr<host::FdConsole> MakeConsole(const Options& options);
-  // Sets up the run's watchers. Gives false, having said why, when one cannot be set up.
-  bool Watch(const Options& options, machine::Machine& machine);
+  // Sets up the run's watchers. Gives false, having said why, when one cannot be set up. A
+  // recording whose write fails stops at once: the failure is said then, and `onRecordingStopped`
+  // is called with it, on the program's thread.
+  bool Watch(const Options& options, machine::Machine& machine,
+             std::function<void(const std::string&)> onRecordingStopped = {});
   // Writes the files kept for the end. Gives the exit code: the program's own, or 1 when a file of
   // ours failed.
   int Finish(int exitCode, const machine::Machine& machine, const Program& program);
@@ -55,6 +59,7 @@ class Outputs {
   std::unique_ptr<capture::FilePrinter> printer_;
   host::FdConsole* console_ = nullptr;
   bool redirectedOutput_ = false;
+  bool recordingFailureSaid_ = false;
   bool failed_ = false;
 };
 

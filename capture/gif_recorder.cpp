@@ -236,8 +236,8 @@ GifRecorder::GifRecorder(std::unique_ptr<Encoder> encoder, OutputFile file,
     : Recorder(std::move(file), turnsPerSecond),
       encoder_(std::move(encoder)),
       shown_(std::make_unique<machine::Picture>()) {
-  // Before the first frame the screen is blank (colour 0), as the mode switch leaves it. A viewer
-  // starts from colour 0 too.
+  // The first frame is stored whole, so what it is compared with matters only to the black fast
+  // path.
   shown_->fill(0);
 }
 
@@ -287,10 +287,19 @@ void GifRecorder::AddFrame(const machine::Picture& picture) {
   if (!encoder_ || failed()) return;
   GifFileType* file = encoder_->file;
   errno = 0;
-  // A frame with no change stores one unchanged pixel.
+  // A frame with no change stores one unchanged pixel. The first frame covers the whole screen,
+  // each of its pixels in its colour: a viewer shows what lies behind the picture (a page's white)
+  // wherever no frame has painted yet, so nothing may be left for later frames to fill.
   int left = 0, right = 0, top = 0, bottom = 0;
-  const bool changed = ChangedArea(picture, *shown_, left, right, top, bottom);
-  if (!changed) left = right = top = bottom = 0;
+  const bool first = frames() == 0;
+  bool changed = true;
+  if (first) {
+    right = machine::kScreenWidth - 1;
+    bottom = machine::kScreenHeight - 1;
+  } else {
+    changed = ChangedArea(picture, *shown_, left, right, top, bottom);
+    if (!changed) left = right = top = bottom = 0;
+  }
 
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
@@ -329,7 +338,7 @@ void GifRecorder::AddFrame(const machine::Picture& picture) {
         continue;
       }
       const std::uint8_t pixel = now[x];
-      take(pixel != was[x] || pixel == 0 ? pixel : kUnchanged, 1);
+      take(first || pixel != was[x] || pixel == 0 ? pixel : kUnchanged, 1);
       ++x;
     }
   }

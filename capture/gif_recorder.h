@@ -1,7 +1,8 @@
 #pragma once
 // Records the screen as an animated GIF, at 50 frames a second of emulated time, without sound.
-// It takes its frames as FrameSchedule says, at `turnsPerSecond`. Each frame stores only the
-// rectangle that changed, and the file uses the screen's palette.
+// It takes its frames as FrameSchedule says, at `turnsPerSecond`. The first frame stores the whole
+// screen and each later one only the rectangle that changed, and the file uses the screen's
+// palette.
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "capture/output_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,12 @@ namespace {
 
 std::string Reason(const std::string& path, int code) {
   return runtime::ShownText(path) + ": " + std::strerror(code);
+}
+
+// Why an open failed. A FIFO's open waits for its reader, and a signal may cut that wait short.
+std::string OpenFailure(const std::string& path, int code) {
+  if (code == EINTR) return runtime::ShownText(path) + ": a signal ended the wait for a reader";
+  return Reason(path, code);
 }
 
 // The permissions a new file gets from this process: 0666 less the umask.
@@ -178,6 +185,50 @@ bool FindTarget(const std::string& path, std::string& target, std::string& error
   return false;
 }
 
+// The signals that end a run: SIGINT, SIGTERM and SIGHUP.
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
+// Opens `path` for writing with `flags`. A FIFO's open waits for its reader. Before the run starts
+// the ending signals are held on this thread, so that they reach the run's watch once it starts;
+// but a held signal cannot cut short a blocking open, and the user's Ctrl+C would wait for a reader
+// that may never come. So while they are held, the open looks for the reader in short steps and
+// takes such a signal between them: the open then fails with EINTR, as a signal makes it fail once
+// the run's files are written.
+int OpenForWriting(const std::string& path, int flags) {
+  const sigset_t ending = EndingSignals();
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  const bool held = sigismember(&mask, SIGINT) == 1 && sigismember(&mask, SIGTERM) == 1 &&
+                    sigismember(&mask, SIGHUP) == 1;
+  if (!held) return open(path.c_str(), flags, 0666);
+  for (;;) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK, 0666);
+    if (fd >= 0) {
+      // The writes that follow wait for the reader as any write does.
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    // ENXIO is a FIFO without a reader, or a device without its hardware, which waits for nothing.
+    const int code = errno;
+    struct stat status {};
+    if (code != ENXIO || stat(path.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) {
+      errno = code;
+      return -1;
+    }
+    // A reader is seen within this step of coming.
+    const timespec step{0, 20'000'000};
+    if (sigtimedwait(&ending, nullptr, &step) > 0) {
+      errno = EINTR;
+      return -1;
+    }
+  }
+}
+
 // Gives a replacement the owner and group of the file it replaces, as careful editors do. Only a
 // privileged process may give a file to another user; any other keeps at least the group where it
 // belongs to it.
@@ -279,14 +330,9 @@ int OutputFile::OpenDescriptor(std::string& error) {
   } else if (const int named = NamedDescriptor(path_); named >= 0) {
     fd = fcntl(named, F_DUPFD_CLOEXEC, 0);
   } else {
-    fd = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    fd = OpenForWriting(target_, O_WRONLY | O_CLOEXEC | O_NOCTTY);
   }
-  // A FIFO's open waits for its reader; at the end of a run a signal may cut that wait short.
-  if (fd < 0 && errno == EINTR) {
-    error = runtime::ShownText(path_) + ": a signal ended the wait for a reader";
-  } else if (fd < 0) {
-    error = Reason(path_, errno);
-  }
+  if (fd < 0) error = OpenFailure(path_, errno);
   return fd;
 }
 
@@ -459,8 +505,8 @@ int OpenEmptied(const std::string& path, std::string& error) {
       return -1;
     }
   }
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) error = Reason(path, errno);
+  const int fd = OpenForWriting(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) error = OpenFailure(path, errno);
   return fd;
 }
 

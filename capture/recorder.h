@@ -1,8 +1,10 @@
 #pragma once
 // A recording of the run's screen, whatever its format, as the run's outputs hold it.
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,15 +53,33 @@ class FrameSchedule {
   std::int64_t taken_ = 0;
 };
 
+// How long a wait for a key lasts in a recording. The emulated time stands still while the program
+// waits, but its viewer saw the picture all that time: the farewell line, the credit, a pause.
+struct KeyWaitHold {
+  std::chrono::milliseconds length{2000};  // the hold; on the wall clock, the most it lasts
+  bool wallClock = false;                  // as long as the wait lasted, up to `length`
+};
+
 // Frames at a steady rate of emulated time: the screen at the key poll of the turn where each
-// fiftieth of a second of emulated time is reached, and the final picture at the end. A format with
-// sound takes the speaker's samples of the same run through sound(), in step with the frames.
+// fiftieth of a second of emulated time is reached, and the final picture at the end. Each wait for
+// a key holds its picture as KeyWaitHold says, with silence in the sound. A format with sound takes
+// the speaker's samples of the same run through sound(), in step with the frames.
 class Recorder : public machine::TurnObserver {
  public:
   // Takes the frames that fall due at this turn's key poll.
   void OnTurn(std::int64_t turn, const machine::Screen& screen) final;
   // Takes the final picture as the last frame and closes the file.
   void OnEnd(const machine::Picture& finalPicture) final;
+  // Keeps the picture of the wait, and when it ends, adds its hold.
+  void OnKeyWaitBegin(const machine::Screen& screen) final;
+  void OnKeyWaitEnd() final;
+  void SetKeyWaitHold(KeyWaitHold hold) { hold_ = hold; }
+  // Calls `onFailure` with the failure ("PATH: reason") when a frame cannot be written, once the
+  // recording has stopped and its file was given up. That happens on the program's thread, at the
+  // turn of the failed write.
+  void SetOnFailure(std::function<void(const std::string&)> onFailure) {
+    onFailure_ = std::move(onFailure);
+  }
   // Adds one frame of the picture, as OnTurn does every few turns; the benchmarks call it too.
   virtual void AddFrame(const machine::Picture& picture) = 0;
   // Ends the file and puts it in place. OnEnd calls it after the last frame.
@@ -91,8 +111,15 @@ class Recorder : public machine::TurnObserver {
   }
 
  private:
+  // Ends a recording whose frame failed at once, rather than at the end of the run.
+  void StopIfFailed();
+
   FrameSchedule schedule_;
   std::unique_ptr<machine::Picture> current_;  // a copy of the screen now
+  KeyWaitHold hold_;
+  std::chrono::steady_clock::time_point waitBegan_{};
+  std::function<void(const std::string&)> onFailure_;
+  bool stopped_ = false;
   OutputFile file_;
   std::int64_t frames_ = 0;
   std::string error_;
@@ -102,6 +129,7 @@ struct RecorderSettings {
   RecordingFormat format = RecordingFormat::Gif;
   std::int64_t turnsPerSecond = 2000;  // of emulated time, which the frames keep to
   int scale = 1;  // the whole factor the screen is enlarged by, for the formats of FFmpeg
+  KeyWaitHold hold;
 };
 
 // Starts a recording into the prepared file, in the format its settings name. Gives nothing, with

@@ -110,6 +110,7 @@ void WavWriter::Write(std::span<const std::int16_t> samples) {
       Put16(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]));
     if (std::fwrite(bytes.data(), 2, n, stream_) != n) {
       Fail("cannot write", errno);
+      if (onFailure_) onFailure_(error_);
       return;
     }
     frames_ += n;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -38,6 +39,12 @@ class WavWriter final : public machine::SoundSink {
   // the sound was cut at the limit. A file that failed to write leaves its target as it was.
   bool Close();
 
+  // Calls `onFailure` with the failure ("PATH: reason") when a write of the sound fails, at once,
+  // so that the run can stop rather than go on for a file that is lost.
+  void SetOnFailure(std::function<void(const std::string&)> onFailure) {
+    onFailure_ = std::move(onFailure);
+  }
+
   bool IsOpen() const { return stream_ != nullptr; }
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
@@ -51,6 +58,7 @@ class WavWriter final : public machine::SoundSink {
   std::FILE* stream_ = nullptr;
   std::string path_;
   std::string error_;
+  std::function<void(const std::string&)> onFailure_;
   bool writeFailed_ = false;  // the file itself is broken, not just cut at the limit
   bool seekable_ = true;      // false for a pipe, whose header keeps the largest sizes
   std::uint64_t frames_ = 0;

@@ -23,6 +23,13 @@ machine::TimeOfDay HostMachine::ReadTimeOfDay() {
 }
 
 std::optional<machine::Keystroke> HostMachine::WaitKeystroke() {
+  NotifyKeyWait(true);
+  auto keystroke = AwaitKeystroke();
+  NotifyKeyWait(false);
+  return keystroke;
+}
+
+std::optional<machine::Keystroke> HostMachine::AwaitKeystroke() {
   for (;;) {
     if (auto keystroke = keyboard().buffer.Take()) return keystroke;
     if (IsQuitting()) return std::nullopt;
@@ -32,6 +39,14 @@ std::optional<machine::Keystroke> HostMachine::WaitKeystroke() {
 }
 
 void HostMachine::WaitForRequest() {
+  NotifyKeyWait(true);
+  AwaitRequest();
+  NotifyKeyWait(false);
+  // The time spent paused, and on the recording's hold of it, is not owed to the schedule.
+  pacer_.Restart();
+}
+
+void HostMachine::AwaitRequest() {
   while (keyboard().requests.load(std::memory_order_acquire) == 0) {
     if (IsQuitting()) {
       keyboard().Request(machine::kQuitRequest);
@@ -43,8 +58,6 @@ void HostMachine::WaitForRequest() {
       break;
     }
   }
-  // The time spent paused is not owed to the schedule.
-  pacer_.Restart();
 }
 
 void HostMachine::RequestBreak() {

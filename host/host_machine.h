@@ -27,7 +27,7 @@ class HostMachine : public machine::Machine {
  public:
   machine::TimeOfDay ReadTimeOfDay() final;
   // Waits for a keystroke: from the buffer first, then from the script, then from the backend's key
-  // events.
+  // events. The turn observers hear of the wait's start and end, as of WaitForRequest's.
   std::optional<machine::Keystroke> WaitKeystroke() final;
   // Waits for a request, taking the script's keys first, then the backend's key events. When the
   // backend can give no more key events, the run ends.
@@ -62,6 +62,9 @@ class HostMachine : public machine::Machine {
   const KeyScriptFeeder& scriptKeys() const { return keys_; }
 
  private:
+  std::optional<machine::Keystroke> AwaitKeystroke();
+  void AwaitRequest();
+
   std::optional<machine::TimeOfDay> clock_;
   std::optional<machine::TimeOfDay> seeded_;
   KeyScriptFeeder keys_;

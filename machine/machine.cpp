@@ -39,6 +39,17 @@ void Machine::RunTurnWork() {
   RunHook(TurnStage::Clock);
 }
 
+void Machine::NotifyKeyWait(bool begins) {
+  for (TurnObserver* observer : observers_) {
+    if (!observer) continue;
+    if (begins) {
+      observer->OnKeyWaitBegin(screen_);
+    } else {
+      observer->OnKeyWaitEnd();
+    }
+  }
+}
+
 bool Machine::ScreenIsWatched() const {
   // The screen tracks changes only when the machine has a presenter.
   if (screen_.TracksChanges() && !presentsCaughtUp_) return true;

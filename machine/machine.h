@@ -98,6 +98,8 @@ class Machine {
   // Says that the machine's presenter reads the screen only after CatchUpScreen, so that it does
   // not count as watching. Call it before the run starts.
   void PresentOnlyCaughtUp() { presentsCaughtUp_ = true; }
+  // Tells the turn observers that the program begins, or ends, a wait for a key.
+  void NotifyKeyWait(bool begins);
 
  private:
   void RunHook(TurnStage stage) {

@@ -15,6 +15,10 @@ class TurnObserver {
   virtual ~TurnObserver() = default;
   virtual void OnTurn(std::int64_t turn, const Screen& screen) = 0;
   virtual void OnEnd(const Picture& finalPicture) = 0;
+  // The program begins to wait for a key (a keystroke, or a request while paused), showing
+  // `screen`, and ends that wait. A recording holds the picture for as long as its viewer saw it.
+  virtual void OnKeyWaitBegin(const Screen& screen) { static_cast<void>(screen); }
+  virtual void OnKeyWaitEnd() {}
   // Whether OnTurn may read the screen as it stands. An observer that reads it only at moments of
   // its own gives false and calls Machine::CatchUpScreen before each read.
   virtual bool WatchesScreen() const { return true; }

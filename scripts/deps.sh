@@ -17,6 +17,8 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick sox python3
   # the X server's record of its requests, to see what the screensaver sends a hidden window
   libxtst-dev
+  # a GIF composed frame by frame as a browser shows it
+  python3-pil
   # a window manager for the tests of resizing, full screen and the icon
   openbox
   # the screensaver's daemon, and the desktop's own checkers of the package

@@ -5,6 +5,7 @@
 // it, and hands the same sound to a recording.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "capture/wav_writer.h"
@@ -45,6 +46,10 @@ class HeadlessSpeaker final : public machine::Speaker, public machine::TurnHook 
   std::int64_t nowCounts() const { return speaker_.nowCounts(); }
   // The number of tones (clicks) that began to sound.
   std::int64_t clicksSounded() const { return speaker_.clicksSounded(); }
+  // Calls `onFailure` at once when a write of the audio file fails (WavWriter::SetOnFailure).
+  void SetOnAudioFailure(std::function<void(const std::string&)> onFailure) {
+    wav_.SetOnFailure(std::move(onFailure));
+  }
   // The first failure of the audio file, "" when none.
   const std::string& audioError() const { return wav_.error(); }
 

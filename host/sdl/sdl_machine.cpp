@@ -163,7 +163,10 @@ void SdlMachine::Serve() {
 }
 
 void SdlMachine::RunFrame() {
-  window_.ShowPaused(keyboard().paused.load(std::memory_order_relaxed));
+  {
+    const std::lock_guard<std::mutex> lock(noteMutex_);
+    window_.ShowTitle(keyboard().paused.load(std::memory_order_relaxed), titleNote_);
+  }
   // Handles events until the frame is due. A call from the program cuts the wait short.
   for (;;) {
     if (callWaiting_.load(std::memory_order_acquire)) return;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "host/host_machine.h"
@@ -38,6 +39,12 @@ class SdlMachine final : public HostMachine {
   int Run(const std::function<int()>& program);
 
   machine::Speaker& speaker() override { return *speaker_; }
+  // Puts a note into the window's title from now on, such as that the recording stopped. Call it on
+  // any thread.
+  void ShowInTitle(std::string note) {
+    const std::lock_guard<std::mutex> lock(noteMutex_);
+    titleNote_ = std::move(note);
+  }
   // How the window was left, once the run is over; nothing when it never opened.
   const std::optional<WindowState>& windowState() const { return window_.lastState(); }
 
@@ -82,6 +89,9 @@ class SdlMachine final : public HostMachine {
   bool callAnswered_ = false;
   bool programEnded_ = false;
   std::atomic<bool> windowOpen_{false};
+
+  std::mutex noteMutex_;
+  std::string titleNote_;  // behind noteMutex_
 
   // The hardware's own state.
   SdlWindow window_;

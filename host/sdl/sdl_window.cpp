@@ -17,7 +17,6 @@ namespace veldrim::host {
 namespace {
 
 constexpr const char* kTitle = "veldrim";
-constexpr const char* kPausedTitle = "veldrim (paused; a key goes on)";
 
 }  // namespace
 
@@ -134,6 +133,7 @@ bool SdlWindow::Open() {
   windowOpened_ = SteadyClock::now();
   lastMotion_ = windowOpened_;
   titlePaused_ = false;
+  titleNote_.clear();
   placement_.reset();
   wholeDue_ = true;  // the first frame uploads whatever is there
   UpdateCursor(windowOpened_);
@@ -196,10 +196,14 @@ void SdlWindow::UpdateCursor(SteadyClock::time_point now) {
   cursorHidden_ = hide;
 }
 
-void SdlWindow::ShowPaused(bool paused) {
-  if (window_ == nullptr || paused == titlePaused_) return;
-  SDL_SetWindowTitle(window_, paused ? kPausedTitle : kTitle);
+void SdlWindow::ShowTitle(bool paused, const std::string& note) {
+  if (window_ == nullptr || (paused == titlePaused_ && note == titleNote_)) return;
+  std::string title = kTitle;
+  if (paused) title += " (paused; a key goes on)";
+  if (!note.empty()) title += " (" + note + ")";
+  SDL_SetWindowTitle(window_, title.c_str());
   titlePaused_ = paused;
+  titleNote_ = note;
 }
 
 bool SdlWindow::NoteDestroyed(const SDL_Event& event) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/picture/layout.h"
@@ -68,8 +69,9 @@ class SdlWindow {
   void ToggleFullscreen();
   // Notes that the mouse moved over the window. The cursor shows again, unless in full screen.
   void MouseMoved();
-  // Sets whether the title says that the program is paused.
-  void ShowPaused(bool paused);
+  // Sets what the title says: whether the program is paused, and a note (empty for none) such as
+  // that the recording stopped.
+  void ShowTitle(bool paused, const std::string& note);
   // Whether `event` says that another client destroyed the window (sdl_x_window.h). The window is
   // then given up at once, without a word to the server about it.
   bool NoteDestroyed(const SDL_Event& event);
@@ -104,6 +106,7 @@ class SdlWindow {
   SteadyClock::time_point lastMotion_{};
   bool cursorHidden_ = false;
   bool titlePaused_ = false;
+  std::string titleNote_;
   // The display's figures, for ReportStats.
   SteadyClock::time_point startTime_ = SteadyClock::now();
   std::optional<SteadyClock::time_point> firstFrame_;

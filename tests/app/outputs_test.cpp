@@ -293,6 +293,98 @@ TEST(HeadlessSignals, EndTheRunCleanlyWithEveryFileWritten) {
   }
 }
 
+// A recording or an audio file whose write fails partway (a file size limit, a full device) ends
+// the headless run at once, however many turns were asked for: one line, exit code 1, and the old
+// file as it was.
+TEST(SignalsAndLimits, AFailedWriteEndsTheRunAtOnce) {
+  Folder folder;
+  struct Case {
+    std::string option;
+    std::string path;
+    std::vector<std::string> wrapper;
+    std::string failure;  // what is said after "veldrim: "
+  };
+  const auto limit = [](const char* bytes) {
+    return std::vector<std::string>{"prlimit", std::string("--fsize=") + bytes, "--"};
+  };
+  const std::string mp4 = folder / "limited.mp4", gif = folder / "limited.gif";
+  const std::string mkv = folder / "limited.mkv", wav = folder / "limited.wav";
+  const std::vector<Case> cases = {
+      {"--record", mp4, limit("2000000"),
+       "cannot write the recording: " + mp4 + ": File too large"},
+      {"--record", gif, limit("300000"), "cannot write the recording: " + gif + ": File too large"},
+      {"--record", mkv, limit("2000000"),
+       "cannot write the recording: " + mkv + ": File too large"},
+      {"--record",
+       "/dev/full",
+       {},
+       "cannot write the recording: /dev/full: No space left on device"},
+      {"--audio", wav, limit("300000"),
+       "cannot write the audio: " + wav + ": cannot write: File too large"},
+  };
+  for (const Case& c : cases) {
+    const bool device = c.path == "/dev/full";
+    if (!device) WriteFile(c.path, "old");
+    const int in = NullIn();
+    const auto start = std::chrono::steady_clock::now();
+    const testing::Spawned run =
+        testing::Spawn(Join(kEndless, {c.option, c.path}), in, in, c.wrapper);
+    close(in);
+    const testing::Ended ended = testing::WaitForEnd(run, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.path;
+    EXPECT_EQ(ended.exitCode, 1) << c.path;
+    EXPECT_EQ(ended.err, "veldrim: " + c.failure + "\n");
+    if (!device) {
+      EXPECT_EQ(ReadFile(c.path), "old") << c.path;
+    }
+  }
+  EXPECT_EQ(folder.Names(),
+            (std::set<std::string>{"limited.mp4", "limited.gif", "limited.mkv", "limited.wav"}));
+}
+
+// An output opened before the first turn on a FIFO that nothing reads waits for a reader; each of
+// the signals that end a run ends that wait at once, in one line with exit code 1, every format and
+// output alike.
+TEST(SignalsAndLimits, EndTheWaitForAReaderBeforeTheFirstTurn) {
+  Folder folder;
+  struct Output {
+    const char* option;
+    const char* name;  // of the FIFO, whose extension chooses a recording's format
+    const char* what;
+  };
+  const Output outputs[] = {
+      {"--record", "clip.gif", "cannot record"},
+      {"--record", "clip.mp4", "cannot record"},
+      {"--audio", "sound.wav", "cannot write the audio"},
+      {"--redirect-output", "out", "cannot write the redirected output"},
+  };
+  for (const Output& output : outputs) {
+    const std::string fifo = folder / output.name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      const std::string label = std::string(output.name) + ", " + strsignal(signal);
+      const int in = NullIn();
+      const testing::Spawned run = testing::Spawn(Join(kEndless, {output.option, fifo}), in, in);
+      close(in);
+      // Long enough for the run to be waiting in the open, whatever the machine's load.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const auto sent = std::chrono::steady_clock::now();
+      kill(run.pid, signal);
+      const testing::Ended ended = testing::WaitForEnd(run, std::chrono::seconds(10));
+      EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2)) << label;
+      EXPECT_EQ(ended.exitCode, 1) << label;
+      EXPECT_EQ(ended.err, "veldrim: " + std::string(output.what) + ": " + fifo +
+                               ": a signal ended the wait for a reader\n")
+          << label;
+    }
+    struct stat status {};
+    ASSERT_EQ(stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << output.name;
+    unlink(fifo.c_str());
+  }
+  EXPECT_EQ(folder.Names(), std::set<std::string>{});
+}
+
 // Places another user may have prepared, and outputs that cannot take what is written. Each is
 // refused at once in one line (exit 1), or written whole where it is sound to; the file a planted
 // link leads to is never touched, an old file stays as it was, and no temporary is left.

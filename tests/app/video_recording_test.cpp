@@ -129,7 +129,8 @@ constexpr Container kContainers[] = {
     {"mp4", "h264", "aac", 2}, {"webm", "vp9", "opus", 2}, {"mkv", "ffv1", "flac", 1}};
 
 TEST(VideoRecording, EachContainerHoldsOneVideoAndOneSoundOfTheRunsLength) {
-  // 2000 turns at 2000 a second: 50 frames of the run, the final picture, and the sound as long.
+  // 2000 turns at 2000 a second: 50 frames of the run, 100 of the farewell's hold (2 s), the final
+  // picture, and the sound as long.
   for (const Container& container : kContainers) {
     SCOPED_TRACE(container.extension);
     const std::string path = VideoPath("streams", container.extension);
@@ -145,11 +146,11 @@ TEST(VideoRecording, EachContainerHoldsOneVideoAndOneSoundOfTheRunsLength) {
     EXPECT_EQ(video["width"], std::to_string(640 * container.scale));
     EXPECT_EQ(video["height"], std::to_string(480 * container.scale));
     EXPECT_EQ(video["r_frame_rate"], "50/1");
-    EXPECT_EQ(video["nb_read_frames"], "51");
+    EXPECT_EQ(video["nb_read_frames"], "151");
     // The lossless sound is cut at the last frame's end; a lossy coder rounds the end up to its
     // own frame of sound (at most 1024 samples, 21 ms).
     const long samples = static_cast<long>(DecodeSound(path).size());
-    const long frameSamples = 51L * kSampleRate / 50;
+    const long frameSamples = 151L * kSampleRate / 50;
     if (container.scale == 1) {
       EXPECT_EQ(samples, frameSamples);
     } else {
@@ -167,7 +168,7 @@ TEST(VideoRecording, TheFramesKeepToTheEmulatedTimeAtAnySpeed) {
     SCOPED_TRACE(speed);
     const std::string path = VideoPath("speed", "mkv");
     ASSERT_EQ(Veldrim(std::string("--headless ") + kClock + " --speed " + speed + " --turns " +
-                      speed + " --record " + path),
+                      speed + " --record-hold 0 --record " + path),
               0);
     std::vector<Stream> streams = Probe(path);
     ASSERT_EQ(streams.size(), 2u);
@@ -186,7 +187,7 @@ TEST(VideoRecording, TheLosslessFramesAreTheScreenAtTheirTurns) {
   const std::vector<int> turns = {40, 400, 1240, 1960};
   std::vector<int> frames;
   for (int turn : turns) frames.push_back(turn / kTurnsPerFrame - 1);
-  frames.push_back(50);  // the final picture
+  frames.push_back(50);  // the farewell's first held frame, the same as the final picture
   const std::vector<std::string> decoded = DecodeFrames(mkv, frames, 640, 480);
   ASSERT_EQ(decoded.size(), frames.size());
   for (std::size_t i = 0; i < turns.size(); ++i) {
@@ -201,6 +202,54 @@ TEST(VideoRecording, TheLosslessFramesAreTheScreenAtTheirTurns) {
   EXPECT_TRUE(decoded.back() == ScreenshotRgb(testing::ReadPng(shot)));
   std::remove(mkv.c_str());
   std::remove(shot.c_str());
+}
+
+TEST(VideoRecording, EachWaitForAKeyHoldsItsPictureInSilence) {
+  // A second of turns, then the farewell's wait and the credit's, each held for the hold's frames.
+  const std::string farewell = TempPath("hold-farewell.png"), credit = TempPath("hold-credit.png");
+  const std::string run = std::string("--headless ") + kClock + " --keys 2000:space";
+  ASSERT_EQ(Veldrim(run + " --screenshot " + farewell), 0);
+  ASSERT_EQ(Veldrim(run + ",2001:? --screenshot " + credit), 0);
+  const std::string farewellRgb = ScreenshotRgb(testing::ReadPng(farewell));
+  const std::string creditRgb = ScreenshotRgb(testing::ReadPng(credit));
+  struct Hold {
+    const char* option;
+    int frames;
+  };
+  for (const Hold hold :
+       {Hold{"", 100}, Hold{"--record-hold 0.5", 25}, Hold{"--record-hold 0", 0}}) {
+    SCOPED_TRACE(hold.option);
+    const std::string mkv = VideoPath("hold", "mkv");
+    ASSERT_EQ(Veldrim(run + ",2001:? " + hold.option + " --record " + mkv), 0);
+    const int h = hold.frames;
+    const int total = 50 + 2 * h + 1;
+    std::vector<Stream> streams = Probe(mkv);
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0]["nb_read_frames"], std::to_string(total));
+    const std::vector<std::int16_t> sound = DecodeSound(mkv);
+    EXPECT_EQ(sound.size(), static_cast<std::size_t>(total) * kSampleRate / 50);
+    // Each hold is silent, but for a frame at either end where the sound before it may ring on.
+    constexpr std::size_t kFrameSamples = kSampleRate / 50;
+    for (int wait = 0; wait < 2 && h > 2; ++wait) {
+      const std::size_t from = (50 + wait * h + 1) * kFrameSamples;
+      const std::size_t to = (50 + (wait + 1) * h - 1) * kFrameSamples;
+      ASSERT_LE(to, sound.size());
+      EXPECT_TRUE(std::all_of(sound.begin() + from, sound.begin() + to,
+                              [](std::int16_t sample) { return sample == 0; }))
+          << "wait " << wait;
+    }
+    std::vector<int> frames = {50};
+    if (h > 0) frames = {50, 49 + h, 50 + h, 49 + 2 * h, 50 + 2 * h};
+    const std::vector<std::string> decoded = DecodeFrames(mkv, frames, 640, 480);
+    ASSERT_EQ(decoded.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const bool showsFarewell = h > 0 && frames[i] < 50 + h;
+      EXPECT_TRUE(decoded[i] == (showsFarewell ? farewellRgb : creditRgb)) << "frame " << frames[i];
+    }
+    std::remove(mkv.c_str());
+  }
+  std::remove(farewell.c_str());
+  std::remove(credit.c_str());
 }
 
 // The peak signal-to-noise ratio of a decoded frame against what it shows, in dB.

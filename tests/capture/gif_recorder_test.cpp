@@ -8,7 +8,7 @@
 namespace veldrim::capture {
 namespace {
 
-TEST(GifRecorder, FramesAddUpToTheScreenAndStoreOnlyWhatChanged) {
+TEST(GifRecorder, TheFirstFrameIsWholeAndTheLaterOnesStoreOnlyWhatChanged) {
   const std::string path =
       ::testing::TempDir() + "veldrim-rec-" + std::to_string(getpid()) + ".gif";
   auto screen = std::make_unique<machine::Screen>();
@@ -40,7 +40,8 @@ TEST(GifRecorder, FramesAddUpToTheScreenAndStoreOnlyWhatChanged) {
     EXPECT_TRUE(gif.frames[i] == expected[i]) << "frame " << i;
     EXPECT_EQ(gif.delays[i], 2) << "frame " << i;  // 50 frames a second
   }
-  EXPECT_EQ(gif.areas[0], 10);                             // the row segment of turns 1 to 10
+  // The first frame covers the screen, so that a viewer shows nothing of what lies behind it.
+  EXPECT_EQ(gif.areas[0], static_cast<int>(machine::kScreenPixels));
   EXPECT_EQ(gif.areas[1], (120 - 5 + 1) * (200 - 5 + 1));  // turns 11 to 20 and the pixel at (5, 5)
   ASSERT_GE(gif.palette.size(), 16u);
   EXPECT_EQ(gif.palette[4].Red, 170);
