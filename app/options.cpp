@@ -93,7 +93,7 @@ std::string SpeedHelp() {
 // one number reader, which refuses in words, and the others by their own readers.
 struct OptionTexts {
   std::string clock, turns, keys, speed, scale, scaling, display, audioBuffer;
-  std::string recordScale;
+  std::string recordScale, recordFormat;
 };
 
 constexpr const char* kSettingsHelp =
@@ -224,12 +224,17 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
                  "Record the run at 50 frames a second of emulated time (at the --speed in force; "
                  "the nominal speed when headless and unpaced), in the format of the file's "
                  "extension: .mp4 (H.264 and AAC, for sharing), .webm (VP9 and Opus), .mkv "
-                 "(lossless: every frame exactly the screen, FLAC sound), anything else an "
-                 "animated GIF without sound; the video formats hold the speaker's sound, in step")
+                 "(lossless: every frame exactly the screen, FLAC sound) or .gif (an animated "
+                 "GIF without sound); the video formats hold the speaker's sound, in step, and "
+                 "every format the clock and keys that reproduce the run")
       ->type_name("FILE");
+  cli.add_option("--record-format", texts.recordFormat,
+                 "The recording's format, gif, mp4, webm or mkv, whatever the file's name: for a "
+                 "pipe, /dev/stdout or a name with no extension or another one")
+      ->type_name("gif|mp4|webm|mkv");
   cli.add_option("--record-scale", texts.recordScale,
                  "Enlarge a video recording's pixels by a whole factor, 1 to 4 (default 2 for "
-                 ".mp4 and .webm, which keeps their colours sharp; 1 for .mkv)")
+                 "mp4 and webm, which keeps their colours sharp; 1 for mkv)")
       ->type_name("N");
   cli.add_option("--printer", options.printerPath,
                  "Append the printer copy (switched by Ctrl+PrtSc) to this file, created if "
@@ -259,10 +264,10 @@ constexpr double kMaxSceneMinutes = 1440;
 
 // What a screensaver has no use for: it has no window of its own, no files and no streams, and it
 // reads no settings file.
-constexpr std::array<std::string_view, 13> kNotForSaver{
-    "--headless", "--config",         "--scale",          "--fullscreen", "--display",
-    "--stats",    "--audio",          "--screenshot",     "--state",      "--record",
-    "--printer",  "--redirect-input", "--redirect-output"};
+constexpr std::array<std::string_view, 14> kNotForSaver{
+    "--headless",      "--config",  "--scale",          "--fullscreen",     "--display",
+    "--stats",         "--audio",   "--screenshot",     "--state",          "--record",
+    "--record-format", "--printer", "--redirect-input", "--redirect-output"};
 
 // Declares the screensaver's options: the window it draws into, its sound and its scenes.
 void DeclareSaverOptions(CLI::App& cli, Options& options, SaverTexts& texts) {
@@ -397,11 +402,6 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
     fault = "--audio needs --headless (the window plays its sound on the sound device)";
     return false;
   }
-  if (cli.count("--record-scale") > 0 &&
-      capture::RecordingFormatOf(options.recordPath) == capture::RecordingFormat::Gif) {
-    fault = "--record-scale needs --record with a video file (.mp4, .webm or .mkv)";
-    return false;
-  }
   // The key of --turns reaches the keyboard, but with the input redirected the animation takes its
   // keys from the file alone, so the key would end nothing.
   if (cli.count("--turns") > 0 && cli.count("--redirect-input") > 0) {
@@ -466,6 +466,39 @@ bool ReadScaling(const CLI::App& cli, const std::string& text, std::string& scal
   return true;
 }
 
+// Decides the recording's format once: the one --record-format names, else the one of the file's
+// extension. A name given outright wins over the extension, as it does for any tool that converts
+// media, so that a pipe or any name can take any format. Gives false, with the refusal, when
+// neither names a format written here, or when the options about a recording have none to go to.
+bool ReadRecordFormat(const CLI::App& cli, const std::string& text, Options& options,
+                      std::string& refusal) {
+  const bool named = cli.count("--record-format") > 0;
+  if (options.recordPath.empty()) {
+    for (const char* name : {"--record-format", "--record-scale"}) {
+      if (cli.count(name) > 0) {
+        refusal = std::string(name) + " needs --record";
+        return false;
+      }
+    }
+    return true;
+  }
+  const std::optional<capture::RecordingFormat> format =
+      named ? capture::RecordingFormatNamed(text) : capture::RecordingFormatOf(options.recordPath);
+  if (!format) {
+    refusal = named ? std::string("--record-format must be ") + capture::kRecordingFormatNames
+                    : "--record: '" + runtime::ShownText(options.recordPath) +
+                          "' has no extension of a format written here (.gif, .mp4, .webm or "
+                          ".mkv); --record-format names one";
+    return false;
+  }
+  options.recordFormat = *format;
+  if (cli.count("--record-scale") > 0 && *format == capture::RecordingFormat::Gif) {
+    refusal = "--record-scale needs a video recording (mp4, webm or mkv)";
+    return false;
+  }
+  return true;
+}
+
 // Reads a decimal-number option into `value` when it was given. Gives false, with the refusal,
 // when it is no number in the range.
 bool ReadDecimalNumber(const CLI::App& cli, const char* name, const std::string& text, double low,
@@ -496,6 +529,7 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
                        options.recordScale, refusal)) {
     return false;
   }
+  if (!ReadRecordFormat(cli, texts.recordFormat, options, refusal)) return false;
   if (given("--keys") && !ReadKeys("--keys", texts.keys, options.keys, refusal)) return false;
   if (!ReadWholeNumber(cli, "--turns", texts.turns, 1, kMaxTurns, options.turns, refusal)) {
     return false;

@@ -93,7 +93,7 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine) {
   if (record_.IsPrepared()) {
     std::string error;
     capture::RecorderSettings settings;
-    settings.format = capture::RecordingFormatOf(options.recordPath);
+    settings.format = options.recordFormat;
     settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
     settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
     recorder_ = capture::StartRecording(std::move(record_), settings, error);

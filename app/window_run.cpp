@@ -52,8 +52,7 @@ int RunInWindow(const Options& options) {
   // A recording's sound is rendered from the same tones on the turns' time, as the headless
   // machine renders it, so that it neither depends on the device nor slows it. A GIF has none.
   host::RecordingSpeaker* recordingSpeaker = nullptr;
-  if (!options.recordPath.empty() &&
-      capture::HasSound(capture::RecordingFormatOf(options.recordPath))) {
+  if (!options.recordPath.empty() && capture::HasSound(options.recordFormat)) {
     auto copy = std::make_unique<host::RecordingSpeaker>(
         std::move(speaker), EmulatedTurnsPerSecond(options), options.mute);
     recordingSpeaker = copy.get();
