@@ -21,6 +21,7 @@
 #include "app/window_id.h"
 #include "capture/output_file.h"
 #include "capture/recording_format.h"
+#include "host/local_clock.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
@@ -599,6 +600,11 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
                            !ConvertOptions(cli, texts, parsed.options, failure) ||
                            !ConvertSaverOptions(cli, saverTexts, parsed.options, failure))) {
     parsed.exitCode = 2;
+  }
+  // A recording names the clock that reproduces its run, so a run that records without one takes
+  // the local time of day now, as its scene would have at its start.
+  if (!parsed.exitCode && !parsed.options.recordPath.empty() && !parsed.options.clock) {
+    parsed.options.clock = host::ReadLocalTimeOfDay();
   }
   // Every fault is said on one line, whatever the parser's own message looked like.
   for (char& c : failure) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/recording_tags.h"
 #include "app/state_file.h"
 #include "capture/screenshot.h"
 #include "host/report.h"
@@ -94,6 +95,7 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine) {
     std::string error;
     capture::RecorderSettings settings;
     settings.format = options.recordFormat;
+    settings.tags = RecordingTagsOf(options);
     settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
     settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
     recorder_ = capture::StartRecording(std::move(record_), settings, error);

@@ -27,7 +27,10 @@ void Recorder::OnEnd(const machine::Picture& finalPicture) {
 std::unique_ptr<Recorder> StartRecording(OutputFile file, const RecorderSettings& settings,
                                          std::string& error) {
   if (settings.format == RecordingFormat::Gif) {
-    return GifRecorder::Create(std::move(file), settings.turnsPerSecond, error);
+    std::unique_ptr<GifRecorder> gif =
+        GifRecorder::Create(std::move(file), settings.turnsPerSecond, error);
+    if (gif && !gif->AddComment(settings.tags.Text(), error)) return nullptr;
+    return gif;
   }
   return StartVideoRecording(std::move(file), settings, error);
 }

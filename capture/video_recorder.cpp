@@ -267,7 +267,11 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
   }
   io->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
   format->pb = io;
-  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // The same run gives the same bytes: no random ids for the container's segment and tracks, and
+  // no library versions that an update would change.
+  format->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
+  av_dict_set(&format->metadata, "title", settings.tags.title.c_str(), 0);
+  av_dict_set(&format->metadata, "comment", settings.tags.comment.c_str(), 0);
 
   AVDictionary* options = nullptr;
   if (settings.format == RecordingFormat::Mp4) {
@@ -342,6 +346,9 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
       av_dict_set(&options, "preset", "ultrafast", 0);
       av_dict_set(&options, "crf", "20", 0);
       av_dict_set(&options, "x264-params", "cabac=1:trellis=0:partitions=p8x8", 0);
+      // A fixed number of frame threads, whatever the machine's cores: the coder's choices depend
+      // on how many frames it has in hand, and the same run must give the same bytes everywhere.
+      video->thread_count = 6;
     } else {
       // The quickest search, tuned for a screen's content: flat colours and still areas, which
       // it codes in two thirds of the size at a better likeness than the default tuning.
@@ -353,6 +360,7 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
       video->bit_rate = 0;
     }
   }
+  video->flags |= AV_CODEC_FLAG_BITEXACT;
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
@@ -407,6 +415,7 @@ bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& reason) 
   audio->sample_fmt = kind == RecordingFormat::Mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
   if (kind == RecordingFormat::Mp4) audio->bit_rate = 96000;
   if (kind == RecordingFormat::WebM) audio->bit_rate = 64000;
+  audio->flags |= AV_CODEC_FLAG_BITEXACT;
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }

@@ -109,7 +109,10 @@ TEST(ParseOptions, TheRecordingsFormatIsTheOneNamedElseTheExtensions) {
     const ParsedOptions parsed = Parse(c.args).parsed;
     ASSERT_FALSE(parsed.exitCode) << c.args[1];
     EXPECT_EQ(parsed.options.recordFormat, c.format) << c.args[1];
+    // A recording names its clock, so the local time is taken once, here.
+    EXPECT_TRUE(parsed.options.clock.has_value()) << c.args[1];
   }
+  EXPECT_FALSE(Parse({"--turns", "5"}).parsed.options.clock.has_value());
 }
 
 // Every fault: exit 2, one line that says what is wrong in words, then the usage hint.

@@ -1,7 +1,9 @@
 // Video recordings of whole headless runs, read back with FFmpeg's own tools as a player would:
 // the streams each container holds, the lossless file's frames against screenshots, the lossy
-// files' picture and colours, the sound in step with the frames, and the ways a recording fails.
+// files' picture and colours, the sound in step with the frames, the ways a recording fails; and in
+// every format, the tags that say how to make the run again, and the same bytes from the same run.
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -373,6 +376,103 @@ TEST(VideoRecording, AFileTooLargeMidwayIsSaidAndTheTargetKept) {
   EXPECT_EQ(ended.err, "veldrim: cannot write the recording: " + path + ": File too large\n");
   EXPECT_EQ(testing::ReadFile(path), "old");
   std::remove(path.c_str());
+}
+
+// The comment of a GIF, its blocks joined, as a viewer's details show it.
+std::string GifComment(const std::string& path) {
+  int status = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &status);
+  if (!gif) return "";
+  std::string comment;
+  if (DGifSlurp(gif) == GIF_OK) {
+    const auto gather = [&comment](const ExtensionBlock* blocks, int count) {
+      bool inComment = false;
+      for (int i = 0; i < count; ++i) {
+        if (blocks[i].Function == COMMENT_EXT_FUNC_CODE) inComment = true;
+        if (blocks[i].Function != COMMENT_EXT_FUNC_CODE &&
+            blocks[i].Function != CONTINUE_EXT_FUNC_CODE) {
+          inComment = false;
+        }
+        if (inComment) {
+          comment.append(reinterpret_cast<const char*>(blocks[i].Bytes),
+                         static_cast<std::size_t>(blocks[i].ByteCount));
+        }
+      }
+    };
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      gather(gif->SavedImages[i].ExtensionBlocks, gif->SavedImages[i].ExtensionBlockCount);
+    }
+    gather(gif->ExtensionBlocks, gif->ExtensionBlockCount);
+  }
+  DGifCloseFile(gif, &status);
+  return comment;
+}
+
+// The title and the comment a recording carries: a video's tags as ffprobe reads them, in any
+// case, or a GIF's comment, whose first line is the title.
+std::pair<std::string, std::string> TitleAndComment(const std::string& path) {
+  if (path.ends_with(".gif")) {
+    const std::string text = GifComment(path);
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string::npos) return {text, ""};
+    return {text.substr(0, newline), text.substr(newline + 1)};
+  }
+  std::string title, comment;
+  std::istringstream lines(
+      Output("ffprobe -v error -show_entries format_tags -of default=nw=1 '" + path + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    std::string key = line.substr(0, equals);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (key == "tag:title") title = line.substr(equals + 1);
+    if (key == "tag:comment") comment = line.substr(equals + 1);
+  }
+  return {title, comment};
+}
+
+TEST(Recordings, EachSaysHowItsRunIsMadeAgainAndTheSameRunGivesTheSameBytes) {
+  // Each run takes the local time; its comment, pasted after the program's name in a shell, must
+  // make the same file again, byte for byte.
+  struct Case {
+    const char* extension;
+    bool piped;  // to standard output, through a pipe
+    std::string options;
+    std::string afterClock;  // what the comment says after the clock
+  } cases[] = {
+      {"gif", false, "--keys \"1500:'\"", " --keys '1500:'\\'''"},
+      {"mp4", false, "--turns 1500", " --keys 1500:space"},
+      {"mp4", true, "--turns 1500", " --keys 1500:space"},
+      {"webm", false, "--speed 1230 --turns 1230", " --speed 1230 --keys 1230:space"},
+      {"mkv", false, "--keys 700:ctrl+numlock,701:x --turns 1500",
+       " --keys 700:ctrl+numlock,701:x,1500:space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.extension) + (c.piped ? " piped" : ""));
+    const std::string first = VideoPath("again-1", c.extension);
+    const std::string second = VideoPath("again-2", c.extension);
+    const auto record = [&c](const std::string& options, const std::string& path) {
+      const std::string command = std::string(VELDRIM_BINARY) + " --headless " + options +
+                                  (c.piped ? std::string(" --record-format ") + c.extension +
+                                                 " --record /dev/stdout < /dev/null | cat > " + path
+                                           : " --record " + path + " < /dev/null");
+      return std::system(command.c_str());
+    };
+    ASSERT_EQ(record(c.options, first), 0);
+    const auto [title, comment] = TitleAndComment(first);
+    EXPECT_TRUE(title.starts_with("veldrim ")) << title;
+    ASSERT_TRUE(comment.starts_with("--clock ")) << comment;
+    const std::string clock = comment.substr(8, 11);
+    EXPECT_TRUE(std::regex_match(clock, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{2}")))
+        << comment;
+    EXPECT_EQ(comment.substr(19), c.afterClock);
+    ASSERT_EQ(record(comment, second), 0);
+    const std::string bytes = testing::ReadFile(first);
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_TRUE(bytes == testing::ReadFile(second));
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+  }
 }
 
 #ifdef VELDRIM_NO_ENCODER_LIBRARY
