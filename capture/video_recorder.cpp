@@ -279,7 +279,10 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
     const bool readable = flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
     if (!seekable) {
       // A pipe or a device cannot take the index at the end, so each few seconds carry their own.
-      av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+      // The first index waits for the first packets, so that it holds the sound's edit list: the
+      // AAC encoder's first 1024 samples are its priming, and a player that is not told to skip
+      // them plays every click 21 ms late.
+      av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
     } else if (readable) {
       av_dict_set(&options, "movflags", "faststart", 0);
       format->io_open = OpenReader;

@@ -1,11 +1,13 @@
 // Video recordings of whole headless runs, read back with FFmpeg's own tools as a player would:
 // the streams each container holds, the lossless file's frames against screenshots, the lossy
-// files' picture and colours, the sound in step with the frames, the ways a recording fails; and in
-// every format, the tags that say how to make the run again, and the same bytes from the same run.
+// files' picture and colours, the sound in step with the frames, piped or not, the ways a
+// recording fails; and in every format, the tags that say how to make the run again, and the same
+// bytes from the same run.
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -473,6 +475,46 @@ TEST(Recordings, EachSaysHowItsRunIsMadeAgainAndTheSameRunGivesTheSameBytes) {
     std::remove(first.c_str());
     std::remove(second.c_str());
   }
+}
+
+// When the first click of the run is heard, in seconds on the recording's time: its first loud
+// sample, counted from where the sound stream starts.
+double FirstClickAt(const std::string& path) {
+  const std::vector<std::int16_t> sound = DecodeSound(path);
+  const auto onset =
+      std::find_if(sound.begin(), sound.end(), [](std::int16_t s) { return std::abs(s) > 2000; });
+  if (onset == sound.end()) return -1;
+  const std::string start =
+      Output("ffprobe -v error -select_streams a -show_entries stream=start_time -of csv=p=0 '" +
+             path + "'");
+  return std::stod(start) + static_cast<double>(onset - sound.begin()) / kSampleRate;
+}
+
+TEST(VideoRecording, APipedMp4sClicksAreWhereAFilesAre) {
+  // The sound coder's first frame is its priming, which a file's edit list tells a player to
+  // skip; a stream that cannot seek back must say so as well, or every click comes 21 ms late.
+  const std::string run = std::string(VELDRIM_BINARY) + " --headless " + kClock + " --turns 1000";
+  const std::string file = VideoPath("click-file", "mp4");
+  const std::string piped = VideoPath("click-piped", "mp4");
+  const std::string fifo = VideoPath("click-fifo", "mp4");
+  const std::string fromFifo = VideoPath("click-read", "mp4");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(std::system((run + " --record " + file + " < /dev/null").c_str()), 0);
+  ASSERT_EQ(
+      std::system(
+          (run + " --record-format mp4 --record /dev/stdout < /dev/null | cat > " + piped).c_str()),
+      0);
+  ASSERT_EQ(std::system(("cat " + fifo + " > " + fromFifo + " & " + run + " --record " + fifo +
+                         " < /dev/null; wait")
+                            .c_str()),
+            0);
+  const double expected = FirstClickAt(file);
+  ASSERT_GT(expected, 0);
+  for (const std::string& path : {piped, fromFifo}) {
+    SCOPED_TRACE(path);
+    EXPECT_NEAR(FirstClickAt(path), expected, 0.001);
+  }
+  for (const std::string& path : {file, piped, fifo, fromFifo}) std::remove(path.c_str());
 }
 
 #ifdef VELDRIM_NO_ENCODER_LIBRARY
