@@ -353,13 +353,19 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
       // on how many frames it has in hand, and the same run must give the same bytes everywhere.
       video->thread_count = 6;
     } else {
-      // The quickest search, tuned for a screen's content: flat colours and still areas, which
-      // it codes in two thirds of the size at a better likeness than the default tuning.
+      // The realtime search at speed 6, tuned for a screen's content (flat colours and still
+      // areas): both smaller and better than the quickest speed, which moves on to the next block
+      // before it finds where a face went. At this quality it is as like the screen as the MP4.
+      // The realtime coder takes one frame at a time, so the frame is cut into four tile columns
+      // (the most a picture 1280 wide allows), each on a thread of its own with its rows side by
+      // side; four threads whatever the machine, since one thread alone codes other bytes.
       av_dict_set(&options, "deadline", "realtime", 0);
-      av_dict_set(&options, "cpu-used", "8", 0);
-      av_dict_set(&options, "row-mt", "1", 0);
+      av_dict_set(&options, "cpu-used", "6", 0);
       av_dict_set(&options, "tune-content", "screen", 0);
-      av_dict_set(&options, "crf", "30", 0);
+      av_dict_set(&options, "crf", "15", 0);
+      av_dict_set(&options, "row-mt", "1", 0);
+      av_dict_set(&options, "tile-columns", "2", 0);
+      video->thread_count = 4;
       video->bit_rate = 0;
     }
   }

@@ -517,6 +517,31 @@ TEST(VideoRecording, APipedMp4sClicksAreWhereAFilesAre) {
   for (const std::string& path : {file, piped, fifo, fromFifo}) std::remove(path.c_str());
 }
 
+// The lossy frames' likeness to the lossless ones of the same run, enlarged alike, in dB: in the
+// lossy streams' own colour space, so that only the coder's loss counts.
+double MeanPsnr(const std::string& lossy, const std::string& lossless) {
+  const std::string text =
+      Output("ffmpeg -nostdin -v info -i '" + lossy + "' -i '" + lossless +
+             "' -lavfi \"[1:v]scale=flags=neighbor+accurate_rnd+full_chroma_int:"
+             "out_color_matrix=bt601:out_range=tv,format=yuv420p[b];[0:v][b]psnr\" -f null - "
+             "2>&1");
+  const std::size_t at = text.find("average:");
+  return at == std::string::npos ? 0 : std::stod(text.substr(at + 8));
+}
+
+TEST(VideoRecording, TheWebmIsAsLikeTheScreenAsTheMp4) {
+  const std::string run = std::string("--headless ") + kClock + " --turns 2000 --record ";
+  const std::string mp4 = VideoPath("like", "mp4"), webm = VideoPath("like", "webm");
+  const std::string mkv = VideoPath("like", "mkv");
+  ASSERT_EQ(Veldrim(run + mp4), 0);
+  ASSERT_EQ(Veldrim(run + webm), 0);
+  ASSERT_EQ(Veldrim(run + mkv + " --record-scale 2"), 0);
+  const double mp4Psnr = MeanPsnr(mp4, mkv), webmPsnr = MeanPsnr(webm, mkv);
+  EXPECT_GT(mp4Psnr, 55);
+  EXPECT_GE(webmPsnr, mp4Psnr);
+  for (const std::string& path : {mp4, webm, mkv}) std::remove(path.c_str());
+}
+
 #ifdef VELDRIM_NO_ENCODER_LIBRARY
 TEST(VideoRecording, AMissingEncoderIsSaidBeforeTheFirstTurn) {
   const std::string path = VideoPath("no-encoder", "mp4");
