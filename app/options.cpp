@@ -230,8 +230,9 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
                  "every format the clock and keys that reproduce the run")
       ->type_name("FILE");
   cli.add_option("--record-format", texts.recordFormat,
-                 "The recording's format, gif, mp4, webm or mkv, whatever the file's name: for a "
-                 "pipe, /dev/stdout or a name with no extension or another one")
+                 "The recording's format, gif, mp4, webm or mkv, whatever the file's name (it wins "
+                 "over the extension): for a pipe, /dev/stdout or a name with no extension or "
+                 "another one")
       ->type_name("gif|mp4|webm|mkv");
   cli.add_option("--record-scale", texts.recordScale,
                  "Enlarge a video recording's pixels by a whole factor, 1 to 4 (default 2 for "
