@@ -21,6 +21,7 @@
 #include "app/window_id.h"
 #include "capture/output_file.h"
 #include "capture/recording_format.h"
+#include "host/local_clock.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
@@ -94,7 +95,7 @@ std::string SpeedHelp() {
 // one number reader, which refuses in words, and the others by their own readers.
 struct OptionTexts {
   std::string clock, turns, keys, speed, scale, scaling, display, audioBuffer;
-  std::string recordScale, recordHold;
+  std::string recordScale, recordHold, recordFormat;
 };
 
 constexpr const char* kSettingsHelp =
@@ -226,12 +227,18 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
                  "Record the run at 50 frames a second of emulated time (at the --speed in force; "
                  "the nominal speed when headless and unpaced), in the format of the file's "
                  "extension: .mp4 (H.264 and AAC, for sharing), .webm (VP9 and Opus), .mkv "
-                 "(lossless: every frame exactly the screen, FLAC sound), anything else an "
-                 "animated GIF without sound; the video formats hold the speaker's sound, in step")
+                 "(lossless: every frame exactly the screen, FLAC sound) or .gif (an animated "
+                 "GIF without sound); the video formats hold the speaker's sound, in step, and "
+                 "every format the clock and keys that reproduce the run")
       ->type_name("FILE");
+  cli.add_option("--record-format", texts.recordFormat,
+                 "The recording's format, gif, mp4, webm or mkv, whatever the file's name (it wins "
+                 "over the extension): for a pipe, /dev/stdout or a name with no extension or "
+                 "another one")
+      ->type_name("gif|mp4|webm|mkv");
   cli.add_option("--record-scale", texts.recordScale,
                  "Enlarge a video recording's pixels by a whole factor, 1 to 4 (default 2 for "
-                 ".mp4 and .webm, which keeps their colours sharp; 1 for .mkv)")
+                 "mp4 and webm, which keeps their colours sharp; 1 for mkv)")
       ->type_name("N");
   cli.add_option("--record-hold", texts.recordHold,
                  "How long a recording holds the picture of each wait for a key (the farewell, "
@@ -266,10 +273,10 @@ constexpr double kMaxSceneMinutes = 1440;
 
 // What a screensaver has no use for: it has no window of its own, no files and no streams, and it
 // reads no settings file.
-constexpr std::array<std::string_view, 13> kNotForSaver{
-    "--headless", "--config",         "--scale",          "--fullscreen", "--display",
-    "--stats",    "--audio",          "--screenshot",     "--state",      "--record",
-    "--printer",  "--redirect-input", "--redirect-output"};
+constexpr std::array<std::string_view, 14> kNotForSaver{
+    "--headless",      "--config",  "--scale",          "--fullscreen",     "--display",
+    "--stats",         "--audio",   "--screenshot",     "--state",          "--record",
+    "--record-format", "--printer", "--redirect-input", "--redirect-output"};
 
 // Declares the screensaver's options: the window it draws into, its sound and its scenes.
 void DeclareSaverOptions(CLI::App& cli, Options& options, SaverTexts& texts) {
@@ -400,11 +407,6 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
       }
     }
   }
-  if (cli.count("--record-scale") > 0 &&
-      capture::RecordingFormatOf(options.recordPath) == capture::RecordingFormat::Gif) {
-    fault = "--record-scale needs --record with a video file (.mp4, .webm or .mkv)";
-    return false;
-  }
   // The key of --turns reaches the keyboard, but with the input redirected the animation takes its
   // keys from the file alone, so the key would end nothing.
   if (cli.count("--turns") > 0 && cli.count("--redirect-input") > 0) {
@@ -469,6 +471,39 @@ bool ReadScaling(const CLI::App& cli, const std::string& text, std::string& scal
   return true;
 }
 
+// Decides the recording's format once: the one --record-format names, else the one of the file's
+// extension. A name given outright wins over the extension, as it does for any tool that converts
+// media, so that a pipe or any name can take any format. Gives false, with the refusal, when
+// neither names a format written here, or when the options about a recording have none to go to.
+bool ReadRecordFormat(const CLI::App& cli, const std::string& text, Options& options,
+                      std::string& refusal) {
+  const bool named = cli.count("--record-format") > 0;
+  if (options.recordPath.empty()) {
+    for (const char* name : {"--record-format", "--record-scale"}) {
+      if (cli.count(name) > 0) {
+        refusal = std::string(name) + " needs --record";
+        return false;
+      }
+    }
+    return true;
+  }
+  const std::optional<capture::RecordingFormat> format =
+      named ? capture::RecordingFormatNamed(text) : capture::RecordingFormatOf(options.recordPath);
+  if (!format) {
+    refusal = named ? std::string("--record-format must be ") + capture::kRecordingFormatNames
+                    : "--record: '" + runtime::ShownText(options.recordPath) +
+                          "' has no extension of a format written here (.gif, .mp4, .webm or "
+                          ".mkv); --record-format names one";
+    return false;
+  }
+  options.recordFormat = *format;
+  if (cli.count("--record-scale") > 0 && *format == capture::RecordingFormat::Gif) {
+    refusal = "--record-scale needs a video recording (mp4, webm or mkv)";
+    return false;
+  }
+  return true;
+}
+
 // Reads a decimal-number option into `value` when it was given. Gives false, with the refusal,
 // when it is no number in the range.
 template <typename T>
@@ -502,6 +537,7 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
                          options.recordHoldSeconds, refusal)) {
     return false;
   }
+  if (!ReadRecordFormat(cli, texts.recordFormat, options, refusal)) return false;
   if (given("--keys") && !ReadKeys("--keys", texts.keys, options.keys, refusal)) return false;
   if (!ReadWholeNumber(cli, "--turns", texts.turns, 1, kMaxTurns, options.turns, refusal)) {
     return false;
@@ -571,6 +607,11 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
                            !ConvertOptions(cli, texts, parsed.options, failure) ||
                            !ConvertSaverOptions(cli, saverTexts, parsed.options, failure))) {
     parsed.exitCode = 2;
+  }
+  // A recording names the clock that reproduces its run, so a run that records without one takes
+  // the local time of day now, as its scene would have at its start.
+  if (!parsed.exitCode && !parsed.options.recordPath.empty() && !parsed.options.clock) {
+    parsed.options.clock = host::ReadLocalTimeOfDay();
   }
   // Every fault is said on one line, whatever the parser's own message looked like.
   for (char& c : failure) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "capture/recording_format.h"
 #include "host/keyboard/key_script.h"
 #include "host/turn_pacer.h"
 #include "machine/time_of_day.h"
@@ -33,7 +34,9 @@ struct Options {
   bool mute = false;
   double audioBufferMs = 5;
   // Copies and recordings.
-  std::string recordPath;          // a recording of the run, its format by the extension
+  std::string recordPath;  // a recording of the run
+  // The recording's format, decided here once: as --record-format names it, else by the extension.
+  capture::RecordingFormat recordFormat = capture::RecordingFormat::Gif;
   std::optional<int> recordScale;  // a video recording's enlargement; nothing for the format's own
   std::optional<double> recordHoldSeconds;  // each wait for a key's hold; nothing for the default
   std::string printerPath;                  // where the printer copy goes; empty for nowhere

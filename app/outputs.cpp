@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/recording_tags.h"
 #include "app/state_file.h"
 #include "capture/screenshot.h"
 #include "host/report.h"
@@ -96,7 +97,8 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine,
   if (record_.IsPrepared()) {
     std::string error;
     capture::RecorderSettings settings;
-    settings.format = capture::RecordingFormatOf(options.recordPath);
+    settings.format = options.recordFormat;
+    settings.tags = RecordingTagsOf(options);
     settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
     settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
     // Headless, every wait holds the same time, so that a run's recording is the same each time. In

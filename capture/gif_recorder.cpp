@@ -361,4 +361,13 @@ void GifRecorder::Close() {
   FinishFile();
 }
 
+bool GifRecorder::AddComment(const std::string& text, std::string& error) {
+  errno = 0;
+  // The library cuts the text into the format's blocks of at most 255 bytes.
+  if (EGifPutComment(encoder_->file, text.c_str()) == GIF_OK) return true;
+  Fail(Reason(encoder_->file->Error, errno));
+  error = this->error();
+  return false;
+}
+
 }  // namespace veldrim::capture

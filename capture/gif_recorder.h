@@ -30,6 +30,9 @@ class GifRecorder final : public Recorder {
   void Close() override;
 
   void AddFrame(const machine::Picture& picture) override;
+  // Writes a comment into the file, where a viewer's details show it. Gives false, with the reason
+  // in `error`, when it cannot be written.
+  bool AddComment(const std::string& text, std::string& error);
 
  private:
   struct Encoder;

@@ -62,7 +62,10 @@ std::unique_ptr<Recorder> StartRecording(OutputFile file, const RecorderSettings
                                          std::string& error) {
   std::unique_ptr<Recorder> recorder;
   if (settings.format == RecordingFormat::Gif) {
-    recorder = GifRecorder::Create(std::move(file), settings.turnsPerSecond, error);
+    std::unique_ptr<GifRecorder> gif =
+        GifRecorder::Create(std::move(file), settings.turnsPerSecond, error);
+    if (gif && !gif->AddComment(settings.tags.Text(), error)) return nullptr;
+    recorder = std::move(gif);
   } else {
     recorder = StartVideoRecording(std::move(file), settings, error);
   }

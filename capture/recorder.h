@@ -125,11 +125,22 @@ class Recorder : public machine::TurnObserver {
   std::string error_;
 };
 
+// What a recording says of how it was made, in its metadata: the program that made it, and the
+// options that reproduce its run (the clock and the keys), so that a clip passed on can be made
+// again exactly.
+struct RecordingTags {
+  std::string title;    // the program and its version
+  std::string comment;  // the options that reproduce the run, as the command line takes them
+  // The one text of a format that has no fields for them (a GIF's comment): both, a line each.
+  std::string Text() const { return title + "\n" + comment; }
+};
+
 struct RecorderSettings {
   RecordingFormat format = RecordingFormat::Gif;
   std::int64_t turnsPerSecond = 2000;  // of emulated time, which the frames keep to
   int scale = 1;  // the whole factor the screen is enlarged by, for the formats of FFmpeg
   KeyWaitHold hold;
+  RecordingTags tags;
 };
 
 // Starts a recording into the prepared file, in the format its settings name. Gives nothing, with

@@ -6,19 +6,24 @@
 
 namespace veldrim::capture {
 
-RecordingFormat RecordingFormatOf(std::string_view path) {
+std::optional<RecordingFormat> RecordingFormatNamed(std::string_view name) {
+  if (name == "gif") return RecordingFormat::Gif;
+  if (name == "mp4") return RecordingFormat::Mp4;
+  if (name == "webm") return RecordingFormat::WebM;
+  if (name == "mkv") return RecordingFormat::Mkv;
+  return std::nullopt;
+}
+
+std::optional<RecordingFormat> RecordingFormatOf(std::string_view path) {
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.rfind('/');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
-    return RecordingFormat::Gif;
+    return std::nullopt;
   }
   std::string extension(path.substr(dot + 1));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == "mp4") return RecordingFormat::Mp4;
-  if (extension == "webm") return RecordingFormat::WebM;
-  if (extension == "mkv") return RecordingFormat::Mkv;
-  return RecordingFormat::Gif;
+  return RecordingFormatNamed(extension);
 }
 
 bool HasSound(RecordingFormat format) {

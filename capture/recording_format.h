@@ -1,16 +1,25 @@
 #pragma once
-// The kinds of recording, chosen by the file's extension, and what each is made of.
+// The kinds of recording, named by the user or by the file's extension, and what each is made of.
 
+#include <optional>
 #include <string_view>
 
 namespace veldrim::capture {
 
-// An animated GIF (anything not named below), an MP4 (H.264 and AAC), a WebM (VP9 and Opus), or a
-// lossless Matroska file (FFV1 in RGB and FLAC).
+// An animated GIF, an MP4 (H.264 and AAC), a WebM (VP9 and Opus), or a lossless Matroska file
+// (FFV1 in RGB and FLAC).
 enum class RecordingFormat { Gif, Mp4, WebM, Mkv };
 
-// The format that a file's name asks for, by its extension in any case.
-RecordingFormat RecordingFormatOf(std::string_view path);
+// The formats as --record-format names them, for messages and help.
+inline constexpr const char* kRecordingFormatNames = "gif, mp4, webm or mkv";
+
+// The format of a name as --record-format takes it, in lower case; nothing for any other.
+std::optional<RecordingFormat> RecordingFormatNamed(std::string_view name);
+
+// The format that a file's name asks for, by its extension in any case; nothing when it has no
+// extension or one of a format not written here, since data of another kind under a name that
+// promises a .mov or a .png is a file no program opens.
+std::optional<RecordingFormat> RecordingFormatOf(std::string_view path);
 
 // Whether the recording holds the speaker's sound (every format but the GIF).
 bool HasSound(RecordingFormat format);

@@ -267,7 +267,11 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
   }
   io->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
   format->pb = io;
-  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // The same run gives the same bytes: no random ids for the container's segment and tracks, and
+  // no library versions that an update would change.
+  format->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
+  av_dict_set(&format->metadata, "title", settings.tags.title.c_str(), 0);
+  av_dict_set(&format->metadata, "comment", settings.tags.comment.c_str(), 0);
 
   AVDictionary* options = nullptr;
   if (settings.format == RecordingFormat::Mp4) {
@@ -275,7 +279,10 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
     const bool readable = flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
     if (!seekable) {
       // A pipe or a device cannot take the index at the end, so each few seconds carry their own.
-      av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+      // The first index waits for the first packets, so that it holds the sound's edit list: the
+      // AAC encoder's first 1024 samples are its priming, and a player that is not told to skip
+      // them plays every click 21 ms late.
+      av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
     } else if (readable) {
       av_dict_set(&options, "movflags", "faststart", 0);
       format->io_open = OpenReader;
@@ -342,17 +349,27 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
       av_dict_set(&options, "preset", "ultrafast", 0);
       av_dict_set(&options, "crf", "20", 0);
       av_dict_set(&options, "x264-params", "cabac=1:trellis=0:partitions=p8x8", 0);
+      // A fixed number of frame threads, whatever the machine's cores: the coder's choices depend
+      // on how many frames it has in hand, and the same run must give the same bytes everywhere.
+      video->thread_count = 6;
     } else {
-      // The quickest search, tuned for a screen's content: flat colours and still areas, which
-      // it codes in two thirds of the size at a better likeness than the default tuning.
+      // The realtime search at speed 6, tuned for a screen's content (flat colours and still
+      // areas): both smaller and better than the quickest speed, which moves on to the next block
+      // before it finds where a face went. At this quality it is as like the screen as the MP4.
+      // The realtime coder takes one frame at a time, so the frame is cut into four tile columns
+      // (the most a picture 1280 wide allows), each on a thread of its own with its rows side by
+      // side; four threads whatever the machine, since one thread alone codes other bytes.
       av_dict_set(&options, "deadline", "realtime", 0);
-      av_dict_set(&options, "cpu-used", "8", 0);
-      av_dict_set(&options, "row-mt", "1", 0);
+      av_dict_set(&options, "cpu-used", "6", 0);
       av_dict_set(&options, "tune-content", "screen", 0);
-      av_dict_set(&options, "crf", "30", 0);
+      av_dict_set(&options, "crf", "15", 0);
+      av_dict_set(&options, "row-mt", "1", 0);
+      av_dict_set(&options, "tile-columns", "2", 0);
+      video->thread_count = 4;
       video->bit_rate = 0;
     }
   }
+  video->flags |= AV_CODEC_FLAG_BITEXACT;
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
@@ -407,6 +424,7 @@ bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& reason) 
   audio->sample_fmt = kind == RecordingFormat::Mp4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
   if (kind == RecordingFormat::Mp4) audio->bit_rate = 96000;
   if (kind == RecordingFormat::WebM) audio->bit_rate = 64000;
+  audio->flags |= AV_CODEC_FLAG_BITEXACT;
   if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }

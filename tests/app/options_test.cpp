@@ -86,6 +86,35 @@ const std::string kWindowIdRule =
 const std::string kNoFiles =
     " (a screensaver draws into a window of another program's and writes no files)";
 
+std::string kNoFormat(const std::string& path) {
+  return "--record: '" + path +
+         "' has no extension of a format written here (.gif, .mp4, .webm or .mkv); "
+         "--record-format names one";
+}
+
+TEST(ParseOptions, TheRecordingsFormatIsTheOneNamedElseTheExtensions) {
+  using capture::RecordingFormat;
+  struct Case {
+    std::vector<const char*> args;
+    RecordingFormat format;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--record", "a.MP4"}, RecordingFormat::Mp4},
+           {{"--record", "a.gif"}, RecordingFormat::Gif},
+           {{"--record", "/dev/stdout", "--record-format", "webm"}, RecordingFormat::WebM},
+           {{"--record", "clip", "--record-format", "mkv"}, RecordingFormat::Mkv},
+           // Named outright, the format wins over the extension.
+           {{"--record", "a.gif", "--record-format", "mp4"}, RecordingFormat::Mp4},
+       }) {
+    const ParsedOptions parsed = Parse(c.args).parsed;
+    ASSERT_FALSE(parsed.exitCode) << c.args[1];
+    EXPECT_EQ(parsed.options.recordFormat, c.format) << c.args[1];
+    // A recording names its clock, so the local time is taken once, here.
+    EXPECT_TRUE(parsed.options.clock.has_value()) << c.args[1];
+  }
+  EXPECT_FALSE(Parse({"--turns", "5"}).parsed.options.clock.has_value());
+}
+
 // Every fault: exit 2, one line that says what is wrong in words, then the usage hint.
 TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
   const std::string turns = "--turns must be a whole number from 1 to 9223372036854775807";
@@ -156,9 +185,17 @@ TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
       {{"--record", "a.mp4", "--record-scale", "0"},
        "--record-scale must be a whole number from 1 to 4"},
       {{"--record", "a.gif", "--record-scale", "2"},
-       "--record-scale needs --record with a video file (.mp4, .webm or .mkv)"},
-      {{"--record-scale", "2"},
-       "--record-scale needs --record with a video file (.mp4, .webm or .mkv)"},
+       "--record-scale needs a video recording (mp4, webm or mkv)"},
+      {{"--record", "a.mp4", "--record-format", "gif", "--record-scale", "2"},
+       "--record-scale needs a video recording (mp4, webm or mkv)"},
+      {{"--record-scale", "2"}, "--record-scale needs --record"},
+      {{"--record-format", "mp4"}, "--record-format needs --record"},
+      {{"--record", "a.mp4", "--record-format", "MP4"},
+       "--record-format must be gif, mp4, webm or mkv"},
+      {{"--record", "clip.mov"}, kNoFormat("clip.mov")},
+      {{"--record", "clip"}, kNoFormat("clip")},
+      {{"--record", "/dev/stdout"}, kNoFormat("/dev/stdout")},
+      {{"--root", "--record-format", "gif"}, "--record-format cannot go with --root" + kNoFiles},
   };
   for (const Case& c : cases) {
     const Parsed result = Parse(c.args);

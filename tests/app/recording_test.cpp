@@ -30,7 +30,7 @@ long StateValue(const std::string& state, const std::string& name) {
 }
 
 TEST(Recording, TheGifEndsOnTheScreenshotAndLastsTheEmulatedTime) {
-  const std::string gif = TempPath("run.gif"), shot = TempPath("run.png");
+  const std::string gif = TempPath("run") + ".gif", shot = TempPath("run.png");
   // 4000 turns at the nominal 2000 a second: 2 s, 100 frames, and the final picture.
   ASSERT_EQ(Veldrim("--headless --clock 00:00:00.00 --keys 4000:space,4001:? --record-hold 0 "
                     "--record " +
@@ -53,7 +53,7 @@ TEST(Recording, TheGifEndsOnTheScreenshotAndLastsTheEmulatedTime) {
 
 TEST(Recording, TheWavHoldsEveryClickAtItsPitchAndLength) {
   const std::string wav = TempPath("run.wav"), state = TempPath("run.state");
-  const std::string gif = TempPath("run-with-sound.gif");
+  const std::string gif = TempPath("run-with-sound") + ".gif";
   ASSERT_EQ(Veldrim("--headless --clock 00:00:00.00 --turns 40000 --audio " + wav + " --state " +
                     state + " --record-hold 0 --record " + gif),
             0);

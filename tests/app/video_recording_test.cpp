@@ -1,9 +1,13 @@
 // Video recordings of whole headless runs, read back with FFmpeg's own tools as a player would:
 // the streams each container holds, the lossless file's frames against screenshots, the lossy
-// files' picture and colours, the sound in step with the frames, and the ways a recording fails.
+// files' picture and colours, the sound in step with the frames, piped or not, the ways a
+// recording fails; and in every format, the tags that say how to make the run again, and the same
+// bytes from the same run.
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -422,6 +427,168 @@ TEST(VideoRecording, AFileTooLargeMidwayIsSaidAndTheTargetKept) {
   EXPECT_EQ(ended.err, "veldrim: cannot write the recording: " + path + ": File too large\n");
   EXPECT_EQ(testing::ReadFile(path), "old");
   std::remove(path.c_str());
+}
+
+// The comment of a GIF, its blocks joined, as a viewer's details show it.
+std::string GifComment(const std::string& path) {
+  int status = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &status);
+  if (!gif) return "";
+  std::string comment;
+  if (DGifSlurp(gif) == GIF_OK) {
+    const auto gather = [&comment](const ExtensionBlock* blocks, int count) {
+      bool inComment = false;
+      for (int i = 0; i < count; ++i) {
+        if (blocks[i].Function == COMMENT_EXT_FUNC_CODE) inComment = true;
+        if (blocks[i].Function != COMMENT_EXT_FUNC_CODE &&
+            blocks[i].Function != CONTINUE_EXT_FUNC_CODE) {
+          inComment = false;
+        }
+        if (inComment) {
+          comment.append(reinterpret_cast<const char*>(blocks[i].Bytes),
+                         static_cast<std::size_t>(blocks[i].ByteCount));
+        }
+      }
+    };
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      gather(gif->SavedImages[i].ExtensionBlocks, gif->SavedImages[i].ExtensionBlockCount);
+    }
+    gather(gif->ExtensionBlocks, gif->ExtensionBlockCount);
+  }
+  DGifCloseFile(gif, &status);
+  return comment;
+}
+
+// The title and the comment a recording carries: a video's tags as ffprobe reads them, in any
+// case, or a GIF's comment, whose first line is the title.
+std::pair<std::string, std::string> TitleAndComment(const std::string& path) {
+  if (path.ends_with(".gif")) {
+    const std::string text = GifComment(path);
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string::npos) return {text, ""};
+    return {text.substr(0, newline), text.substr(newline + 1)};
+  }
+  std::string title, comment;
+  std::istringstream lines(
+      Output("ffprobe -v error -show_entries format_tags -of default=nw=1 '" + path + "'"));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t equals = line.find('=');
+    std::string key = line.substr(0, equals);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (key == "tag:title") title = line.substr(equals + 1);
+    if (key == "tag:comment") comment = line.substr(equals + 1);
+  }
+  return {title, comment};
+}
+
+TEST(Recordings, EachSaysHowItsRunIsMadeAgainAndTheSameRunGivesTheSameBytes) {
+  // Each run takes the local time; its comment, pasted after the program's name in a shell, must
+  // make the same file again, byte for byte.
+  struct Case {
+    const char* extension;
+    bool piped;  // to standard output, through a pipe
+    std::string options;
+    std::string afterClock;  // what the comment says after the clock
+  } cases[] = {
+      {"gif", false, "--keys \"1500:'\"", " --keys '1500:'\\'''"},
+      {"mp4", false, "--turns 1500", " --keys 1500:space"},
+      {"mp4", true, "--turns 1500", " --keys 1500:space"},
+      {"webm", false, "--speed 1230 --turns 1230", " --speed 1230 --keys 1230:space"},
+      {"mkv", false, "--keys 700:ctrl+numlock,701:x --turns 1500",
+       " --keys 700:ctrl+numlock,701:x,1500:space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.extension) + (c.piped ? " piped" : ""));
+    const std::string first = VideoPath("again-1", c.extension);
+    const std::string second = VideoPath("again-2", c.extension);
+    const auto record = [&c](const std::string& options, const std::string& path) {
+      const std::string command = std::string(VELDRIM_BINARY) + " --headless " + options +
+                                  (c.piped ? std::string(" --record-format ") + c.extension +
+                                                 " --record /dev/stdout < /dev/null | cat > " + path
+                                           : " --record " + path + " < /dev/null");
+      return std::system(command.c_str());
+    };
+    ASSERT_EQ(record(c.options, first), 0);
+    const auto [title, comment] = TitleAndComment(first);
+    EXPECT_TRUE(title.starts_with("veldrim ")) << title;
+    ASSERT_TRUE(comment.starts_with("--clock ")) << comment;
+    const std::string clock = comment.substr(8, 11);
+    EXPECT_TRUE(std::regex_match(clock, std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{2}")))
+        << comment;
+    EXPECT_EQ(comment.substr(19), c.afterClock);
+    ASSERT_EQ(record(comment, second), 0);
+    const std::string bytes = testing::ReadFile(first);
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_TRUE(bytes == testing::ReadFile(second));
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+  }
+}
+
+// When the first click of the run is heard, in seconds on the recording's time: its first loud
+// sample, counted from where the sound stream starts.
+double FirstClickAt(const std::string& path) {
+  const std::vector<std::int16_t> sound = DecodeSound(path);
+  const auto onset =
+      std::find_if(sound.begin(), sound.end(), [](std::int16_t s) { return std::abs(s) > 2000; });
+  if (onset == sound.end()) return -1;
+  const std::string start =
+      Output("ffprobe -v error -select_streams a -show_entries stream=start_time -of csv=p=0 '" +
+             path + "'");
+  return std::stod(start) + static_cast<double>(onset - sound.begin()) / kSampleRate;
+}
+
+TEST(VideoRecording, APipedMp4sClicksAreWhereAFilesAre) {
+  // The sound coder's first frame is its priming, which a file's edit list tells a player to
+  // skip; a stream that cannot seek back must say so as well, or every click comes 21 ms late.
+  const std::string run = std::string(VELDRIM_BINARY) + " --headless " + kClock + " --turns 1000";
+  const std::string file = VideoPath("click-file", "mp4");
+  const std::string piped = VideoPath("click-piped", "mp4");
+  const std::string fifo = VideoPath("click-fifo", "mp4");
+  const std::string fromFifo = VideoPath("click-read", "mp4");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(std::system((run + " --record " + file + " < /dev/null").c_str()), 0);
+  ASSERT_EQ(
+      std::system(
+          (run + " --record-format mp4 --record /dev/stdout < /dev/null | cat > " + piped).c_str()),
+      0);
+  ASSERT_EQ(std::system(("cat " + fifo + " > " + fromFifo + " & " + run + " --record " + fifo +
+                         " < /dev/null; wait")
+                            .c_str()),
+            0);
+  const double expected = FirstClickAt(file);
+  ASSERT_GT(expected, 0);
+  for (const std::string& path : {piped, fromFifo}) {
+    SCOPED_TRACE(path);
+    EXPECT_NEAR(FirstClickAt(path), expected, 0.001);
+  }
+  for (const std::string& path : {file, piped, fifo, fromFifo}) std::remove(path.c_str());
+}
+
+// The lossy frames' likeness to the lossless ones of the same run, enlarged alike, in dB: in the
+// lossy streams' own colour space, so that only the coder's loss counts.
+double MeanPsnr(const std::string& lossy, const std::string& lossless) {
+  const std::string text =
+      Output("ffmpeg -nostdin -v info -i '" + lossy + "' -i '" + lossless +
+             "' -lavfi \"[1:v]scale=flags=neighbor+accurate_rnd+full_chroma_int:"
+             "out_color_matrix=bt601:out_range=tv,format=yuv420p[b];[0:v][b]psnr\" -f null - "
+             "2>&1");
+  const std::size_t at = text.find("average:");
+  return at == std::string::npos ? 0 : std::stod(text.substr(at + 8));
+}
+
+TEST(VideoRecording, TheWebmIsAsLikeTheScreenAsTheMp4) {
+  const std::string run = std::string("--headless ") + kClock + " --turns 2000 --record ";
+  const std::string mp4 = VideoPath("like", "mp4"), webm = VideoPath("like", "webm");
+  const std::string mkv = VideoPath("like", "mkv");
+  ASSERT_EQ(Veldrim(run + mp4), 0);
+  ASSERT_EQ(Veldrim(run + webm), 0);
+  ASSERT_EQ(Veldrim(run + mkv + " --record-scale 2"), 0);
+  const double mp4Psnr = MeanPsnr(mp4, mkv), webmPsnr = MeanPsnr(webm, mkv);
+  EXPECT_GT(mp4Psnr, 55);
+  EXPECT_GE(webmPsnr, mp4Psnr);
+  for (const std::string& path : {mp4, webm, mkv}) std::remove(path.c_str());
 }
 
 #ifdef VELDRIM_NO_ENCODER_LIBRARY
