@@ -67,7 +67,7 @@ void BM_RecordingFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  capture::RecorderSettings settings{format, 2000, scale, {}};
+  capture::RecorderSettings settings{format, 2000, scale, {}, {}};
   std::unique_ptr<capture::Recorder> recorder =
       capture::StartRecording(std::move(file), settings, error);
   if (!recorder) {
