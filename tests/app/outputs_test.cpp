@@ -330,8 +330,11 @@ TEST(SignalsAndLimits, AFailedWriteEndsTheRunAtOnce) {
     if (!device) WriteFile(c.path, "old");
     const int in = NullIn();
     const auto start = std::chrono::steady_clock::now();
-    const testing::Spawned run =
-        testing::Spawn(Join(kEndless, {c.option, c.path}), in, in, c.wrapper);
+    // A device's name has no extension, so the GIF is named as such.
+    const std::vector<std::string> output =
+        device ? std::vector<std::string>{"--record-format", "gif", c.option, c.path}
+               : std::vector<std::string>{c.option, c.path};
+    const testing::Spawned run = testing::Spawn(Join(kEndless, output), in, in, c.wrapper);
     close(in);
     const testing::Ended ended = testing::WaitForEnd(run, std::chrono::seconds(30));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.path;

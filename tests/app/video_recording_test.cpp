@@ -579,7 +579,9 @@ double MeanPsnr(const std::string& lossy, const std::string& lossless) {
 }
 
 TEST(VideoRecording, TheWebmIsAsLikeTheScreenAsTheMp4) {
-  const std::string run = std::string("--headless ") + kClock + " --turns 2000 --record ";
+  // The animation alone: the farewell's held frames, all alike, would flatter either coder.
+  const std::string run =
+      std::string("--headless ") + kClock + " --turns 2000 --record-hold 0 --record ";
   const std::string mp4 = VideoPath("like", "mp4"), webm = VideoPath("like", "webm");
   const std::string mkv = VideoPath("like", "mkv");
   ASSERT_EQ(Veldrim(run + mp4), 0);
