@@ -7,7 +7,7 @@
 # title, and the program runs on.
 set -u
 veldrim=$1
-x_tools="ffmpeg ffprobe convert cmp identify prlimit"
+x_tools="ffmpeg ffprobe convert cmp identify prlimit xdotool import"
 here=$(dirname "$0")
 . "$here/../window/x_server.sh"
 . "$here/../window/window_run.sh"
@@ -18,11 +18,22 @@ clock=12:34:56.37
 "$veldrim" --headless --clock $clock --keys 800:ctrl+numlock --screenshot "$work/800.png" \
   </dev/null >/dev/null || fail "the headless screenshot"
 
+# The farewell's cells after 2000 and after 1000 turns, as a headless run draws them.
+for turns in 2000 1000; do
+  "$veldrim" --headless --clock $clock --turns $turns --screenshot "$work/farewell-$turns.png" \
+    </dev/null >/dev/null || fail "the headless farewell after $turns turns"
+done
+# Waits, however slowly the machine runs, until the window at scale 1 shows the farewell.
+wait_for_farewell() {
+  running=1 wait_until 60 "$1: the farewell" shows_regions "$work/farewell-$2.png" 168x16+0+0
+}
+
 # At the nominal speed the 2000 turns take a second, and the farewell then waits for a key;
 # SIGTERM ends that wait and the run, its files whole.
-start_window "recording" --clock $clock --turns 2000 --record "$work/window.mkv" \
+start_window "recording" --scale 1 --clock $clock --turns 2000 --record "$work/window.mkv" \
   --audio "$work/window.wav"
-sleep 3
+wait_for_farewell "recording" 2000
+sleep 1.5
 kill -TERM "$pid"
 expect_end "recording"
 [ -s "$work/err" ] && fail "unexpected output on standard error"
@@ -46,21 +57,22 @@ done
 [ "$(stat -c %s "$work/window.pcm")" = 96000 ] || fail "the window's recording has no second of sound"
 cmp -s "$work/headless.pcm" "$work/window.pcm" || fail "the window's sound differs from the headless sound"
 
-# The farewell's wait, from the turns' end (about 1 s after the start) to the signal (3 s after it),
-# is held as long as it lasted: 50 frames of the turns, the hold and the final picture, and the
-# sound as long as the frames.
+# The farewell's wait, from the turns' end to the signal (1.5 s after the farewell showed, or a
+# little more), is held as long as it lasted: 50 frames of the turns, the hold and the final
+# picture, and the sound as long as the frames.
 frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames \
   -of csv=p=0 "$work/window.mkv")
 held=$((frames - 51))
-[ "$held" -ge 25 ] && [ "$held" -le 200 ] || fail "the farewell is held for $held frames"
+[ "$held" -ge 75 ] && [ "$held" -le 500 ] || fail "the farewell is held for $held frames"
 [ "$(stat -c %s "$work/window-all.pcm")" = $((frames * 960 * 2)) ] ||
   fail "the sound does not last as long as the $frames frames"
 
 # A wait longer than --record-hold is cut to it: 25 frames of the turns, 10 of the hold, the final
 # picture.
-start_window "the hold's limit" --clock $clock --turns 1000 --record-hold 0.2 \
+start_window "the hold's limit" --scale 1 --clock $clock --turns 1000 --record-hold 0.2 \
   --record "$work/limit.gif"
-sleep 2.5
+wait_for_farewell "the hold's limit" 1000
+sleep 0.5
 kill -TERM "$pid"
 expect_end "the hold's limit"
 [ -s "$work/err" ] && fail "the hold's limit: unexpected output on standard error"
