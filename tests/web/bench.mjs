@@ -254,7 +254,7 @@ async function wholeBrowser(server) {
       await tab.waitForTurns(10000);
       const shown = await tab.evaluate(() => {
         const {width, height} = document.getElementById('screen').getBoundingClientRect();
-        return `${width}x${height}`;
+        return `${width}x${height}, drawn by ${veldrimTest.drawing()}`;
       });
       const cost = await treeShare(process.pid, [server.pid, window.pid, sound?.pid ?? -1]);
       console.log(`${engine}, the whole browser, picture ${shown}: ${percent(cost)} of a core`);

@@ -401,6 +401,7 @@ window.veldrimTest = {
   framesRun: () => framesRun,
   speakerWaitMs: () => speakerWaitMs,
   placement: () => picture.placement && {...picture.placement, shown: picture.shown},
+  drawing: () => picture.drawing.name,
   link: () => {
     updateLink();
     return link.href;

@@ -1,7 +1,10 @@
 // The program's picture on the page's canvas: placed on whole device pixels of the free area at
 // the size the scaling gives, placed again whenever the area or the pixel ratio changes, and drawn
-// from the program's memory, only the areas that changed.
+// from the program's memory, only the areas that changed, and nothing in a frame where none did.
+// The graphics processor draws it where the browser has WebGL2, the 2D canvas elsewhere.
 
+import {CanvasDrawing} from './picture_2d.js';
+import {GlDrawing} from './picture_gl.js';
 import {kHeight, kWidth, place} from './placement.js';
 
 function devicePixelRatio() {
@@ -14,14 +17,12 @@ export class Picture {
     this.canvas = canvas;
     this.stage = stage;
     this.scaling = scaling;
-    this.context = canvas.getContext('2d', {alpha: false});
-    // The picture at its own size, from which the canvas draws it enlarged.
-    this.source = document.createElement('canvas');
-    this.source.width = kWidth;
-    this.source.height = kHeight;
-    this.sourceContext = this.source.getContext('2d', {alpha: false});
+    // A page may ask for one way or the other (the tests do, to see each exact): '2d', or 'webgl2'
+    // even where the processor draws it.
+    const asked = window.veldrimDrawing;
+    this.drawing = (asked !== '2d' && GlDrawing.create(canvas, asked === 'webgl2')) ||
+        new CanvasDrawing(canvas);
     this.module = null;
-    this.imageData = null;
     this.placement = null;
     // Whether the program shows its graphics screen (not the text one).
     this.shown = false;
@@ -61,12 +62,12 @@ export class Picture {
                        Math.floor(top + area.height * ratio + 1e-3) - y0, this.scaling());
     const x = x0 + next.x;
     const y = y0 + next.y;
-    // A picture at a whole factor alone is enlarged by the compositor, nearest pixel: exact, and
-    // the canvas stays small. Otherwise the canvas holds it at the whole factor, smoothed from
-    // there.
+    // The canvas holds the picture at the whole factor, drawn so at the changed areas alone: a
+    // picture at the whole factor is then shown one canvas pixel to a device pixel, a copy for the
+    // compositor, not a scaling of all of it at every frame; a larger one is smoothed from there.
     const exact = next.width === kWidth * next.factor && next.height === kHeight * next.factor;
     canvas.classList.toggle('exact', exact);
-    const held = exact ? 1 : next.factor;
+    const held = next.factor;
     // The canvas is laid out at one CSS pixel per canvas pixel, and moved and scaled by a
     // transform: lengths in CSS pixels round to a 64th, which is no whole device pixel at most
     // ratios, while a transform keeps its exact fractions.
@@ -79,25 +80,17 @@ export class Picture {
     if (resized) {
       canvas.width = kWidth * held;
       canvas.height = kHeight * held;
-      this.context.imageSmoothingEnabled = false;
-      if (this.pictureData()) {
-        this.sourceContext.putImageData(this.imageData, 0, 0);
-        this.context.drawImage(this.source, 0, 0, canvas.width, canvas.height);
-      }
+      // A canvas of a new size holds nothing.
+      if (this.module && this.shown && this.framesPresented > 0) this.draw([]);
     }
   }
 
-  // The picture as the program last presented it, in its memory; null before the first.
-  pictureData() {
+  // Draws the areas given (x, y, width and height each), or all of the picture for none.
+  draw(areas) {
     const {module} = this;
-    if (!module || !this.shown) return null;
-    if (!this.imageData || this.imageData.data.buffer !== module.HEAPU8.buffer) {
-      this.imageData = new ImageData(
-          new Uint8ClampedArray(module.HEAPU8.buffer, module._veldrim_pixels(),
-                                kWidth * kHeight * 4),
-          kWidth, kHeight);
-    }
-    return this.imageData;
+    const palette = module.HEAPU8.subarray(module._veldrim_palette(),
+                                           module._veldrim_palette() + 4 * 16);
+    this.drawing.draw(module.HEAPU8, module._veldrim_picture(), palette, areas);
   }
 
   // Draws what changed since the last call.
@@ -107,28 +100,9 @@ export class Picture {
     if (!this.placement) this.place();
     const count = module._veldrim_present();
     if (count === 0) return;
-    const imageData = this.pictureData();
     const areas = module.HEAP32.subarray(module._veldrim_areas() >> 2,
                                          (module._veldrim_areas() >> 2) + 4 * count);
-    const factor = this.placement.held;
-    if (factor === 1) {
-      for (let i = 0; i < 4 * count; i += 4) {
-        this.context.putImageData(imageData, 0, 0, areas[i], areas[i + 1], areas[i + 2],
-                                  areas[i + 3]);
-      }
-    } else {
-      // All the areas into the picture first, then enlarged: a canvas drawn from is copied before
-      // it is written again, so writes between the draws would copy it whole each time.
-      for (let i = 0; i < 4 * count; i += 4) {
-        this.sourceContext.putImageData(imageData, 0, 0, areas[i], areas[i + 1], areas[i + 2],
-                                        areas[i + 3]);
-      }
-      for (let i = 0; i < 4 * count; i += 4) {
-        const [x, y, width, height] = areas.subarray(i, i + 4);
-        this.context.drawImage(this.source, x, y, width, height, x * factor, y * factor,
-                               width * factor, height * factor);
-      }
-    }
+    this.draw(areas);
     if (this.firstFrameMs === null) this.firstFrameMs = performance.now();
     ++this.framesPresented;
   }
