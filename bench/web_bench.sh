@@ -4,7 +4,9 @@
 # the same picture size; then, headless, load to first frame, the share of a core at the nominal
 # speed with and without sound and on each screen where the program waits, turns a second at
 # speed=max with sound off and on beside the desktop program's headless run, download size.
-# Arguments name the engines (chromium, firefox); by default both.
+# Arguments name the engines (chromium, firefox); by default both. VELDRIM_BENCH_WHOLE_ONLY=1 gives
+# the whole browser's figures alone; VELDRIM_BENCH_MS sets each measurement's length (5000).
+# The virtual X server (xvfb-run) is among what scripts/deps.sh installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${VELDRIM_X_STARTED:-}" ]; then

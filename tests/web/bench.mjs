@@ -1,4 +1,6 @@
-// The page's figures in both engines: the time from loading it to its first picture, what it
+// The page's figures in both engines. In an X server (DISPLAY set, as bench/web_bench.sh starts
+// one) first the whole browser's share of a core beside the desktop window's; then, unless
+// VELDRIM_BENCH_WHOLE_ONLY is set, headless: the time from loading it to its first picture, what it
 // costs a processor at the nominal speed with and without sound and on each screen where the
 // program waits, its turns a second at speed=max with sound off and on beside the desktop
 // program's headless run, and what it costs to download.
@@ -269,12 +271,15 @@ async function wholeBrowser(server) {
 const server = await serve(site());
 try {
   if (process.env.DISPLAY) await wholeBrowser(server);
-  for (const engine of process.argv.length > 2 ? process.argv.slice(2) : engines) {
-    await benchEngine(engine, server);
+  if (!process.env.VELDRIM_BENCH_WHOLE_ONLY) {
+    for (const engine of process.argv.length > 2 ? process.argv.slice(2) : engines) {
+      await benchEngine(engine, server);
+    }
   }
 } finally {
   server.close();
 }
+if (process.env.VELDRIM_BENCH_WHOLE_ONLY) process.exit(0);
 
 // The desktop program, headless and unpaced (its speaker's time is virtual: no waits).
 const nativeTurns = 3000000;

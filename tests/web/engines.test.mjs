@@ -65,8 +65,8 @@ for (const engine of engines) {
     });
 
     // The graphics processor draws the picture where it is fast, the 2D canvas elsewhere; each is
-    // asked for here, whatever this machine has, and seen at one canvas pixel a screen pixel and
-    // at twice, where a canvas of a new size is drawn afresh.
+    // asked for here, whatever this machine has, and seen at one canvas pixel a screen pixel, at
+    // twice and at the whole factor alone, where a canvas of a new size is drawn afresh.
     test('the picture drawn by WebGL2 and by the 2D canvas is the headless screenshot at every size',
          async () => {
            const keys = '3000:space';
@@ -86,6 +86,14 @@ for (const engine of engines) {
                await tab.waitFor(() => document.getElementById('screen').width === 1280);
                await tab.afterTwoFrames();
                assert.equal((await canvasScreen(tab, reference.screen.palette)).factor, 2);
+               await expectScreen(tab, reference);
+               // At a whole factor alone, WebGL2 enlarges, and the 2D canvas leaves it to the
+               // compositor.
+               await tab.resize(1280, 1100);
+               const held = drawing === 'webgl2' ? 2 : 1;
+               await tab.waitFor((held) => document.getElementById('screen').width === 640 * held &&
+                                 document.getElementById('screen').classList.contains('exact'), held);
+               await tab.afterTwoFrames();
                await expectScreen(tab, reference);
                // The reading back is the test's; the page itself gives no message.
                assert.deepEqual(tab.messages.filter((text) => !/ReadPixels/.test(text)), [],

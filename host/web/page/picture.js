@@ -22,6 +22,7 @@ export class Picture {
     const asked = window.veldrimDrawing;
     this.drawing = (asked !== '2d' && GlDrawing.create(canvas, asked === 'webgl2')) ||
         new CanvasDrawing(canvas);
+    this.drawing.onRestored = () => this.redraw();
     this.module = null;
     this.placement = null;
     // Whether the program shows its graphics screen (not the text one).
@@ -62,12 +63,14 @@ export class Picture {
                        Math.floor(top + area.height * ratio + 1e-3) - y0, this.scaling());
     const x = x0 + next.x;
     const y = y0 + next.y;
-    // The canvas holds the picture at the whole factor, drawn so at the changed areas alone: a
-    // picture at the whole factor is then shown one canvas pixel to a device pixel, a copy for the
-    // compositor, not a scaling of all of it at every frame; a larger one is smoothed from there.
+    // A picture larger than the whole factor is held at the whole factor and smoothed from there.
+    // One at the whole factor alone is held so by a drawing that enlarges on the graphics
+    // processor, and shown one canvas pixel to a device pixel, a copy for the compositor; the 2D
+    // canvas holds it at its own size, enlarged by the compositor, nearest pixel, which in a
+    // compositor without a graphics processor costs no more than a canvas four times as large.
     const exact = next.width === kWidth * next.factor && next.height === kHeight * next.factor;
     canvas.classList.toggle('exact', exact);
-    const held = next.factor;
+    const held = exact && !this.drawing.enlarges ? 1 : next.factor;
     // The canvas is laid out at one CSS pixel per canvas pixel, and moved and scaled by a
     // transform: lengths in CSS pixels round to a 64th, which is no whole device pixel at most
     // ratios, while a transform keeps its exact fractions.
@@ -81,8 +84,13 @@ export class Picture {
       canvas.width = kWidth * held;
       canvas.height = kHeight * held;
       // A canvas of a new size holds nothing.
-      if (this.module && this.shown && this.framesPresented > 0) this.draw([]);
+      this.redraw();
     }
+  }
+
+  // Draws all of the picture again, once there is one.
+  redraw() {
+    if (this.module && this.shown && this.framesPresented > 0) this.draw([]);
   }
 
   // Draws the areas given (x, y, width and height each), or all of the picture for none.

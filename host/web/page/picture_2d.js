@@ -7,6 +7,7 @@ import {kHeight, kWidth} from './placement.js';
 export class CanvasDrawing {
   constructor(canvas) {
     this.name = '2d';
+    this.enlarges = false;
     this.canvas = canvas;
     this.context = canvas.getContext('2d', {alpha: false});
     this.imageData = null;

@@ -69,6 +69,7 @@ export class GlDrawing {
 
   constructor(canvas, gl) {
     this.name = 'webgl2';
+    this.enlarges = true;
     this.canvas = canvas;
     this.gl = gl;
     // A lost context is given back in time; until then nothing is drawn, and then all of it.
@@ -76,8 +77,11 @@ export class GlDrawing {
     canvas.addEventListener('webglcontextrestored', () => {
       this.build();
       this.pending = true;
+      this.onRestored?.();
     });
     this.pending = false;
+    // Called once a lost context is back, to draw all of the picture again.
+    this.onRestored = null;
   }
 
   build() {
