@@ -252,8 +252,9 @@ async function wholeBrowser(server) {
       // The controls take a row below the picture's area, which is then 1280 wide and higher.
       const tab = await browser.open(`${server.url}?clock=00:00:00.00`,
                                      {viewport: {width: 1280, height: 1100}});
-      // Past the first seconds, where the browser compiles the program again in the background.
-      await tab.waitForTurns(10000);
+      // Past the first seconds, where the browser compiles the program again in the background
+      // (on a busy machine for several seconds).
+      await tab.waitForTurns(20000);
       const shown = await tab.evaluate(() => {
         const {width, height} = document.getElementById('screen').getBoundingClientRect();
         return `${width}x${height}, drawn by ${veldrimTest.drawing()}`;
