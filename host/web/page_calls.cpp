@@ -2,11 +2,14 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/keyboard/pc_keys.h"
+#include "machine/palette.h"
 
 namespace veldrim::host {
 
@@ -16,6 +19,17 @@ constexpr int kKeyTextBytes = 64;
 
 WebMachine* pageMachine = nullptr;
 std::vector<int> areaNumbers;
+constexpr std::array<std::uint8_t, 4 * 16> kCanvasPalette = [] {
+  std::array<std::uint8_t, 4 * 16> bytes{};
+  for (std::size_t i = 0; i < 16; ++i) {
+    const machine::PaletteEntry& entry = machine::kEightBitPalette[i];
+    bytes[4 * i] = entry.red;
+    bytes[4 * i + 1] = entry.green;
+    bytes[4 * i + 2] = entry.blue;
+    bytes[4 * i + 3] = 0xFF;
+  }
+  return bytes;
+}();
 std::string keysText;
 // The room where the page writes a key event's code and text. The page's calls into the program
 // while it waits must not take the program's stack for them, as ccall would.
@@ -54,7 +68,7 @@ EMSCRIPTEN_KEEPALIVE void veldrim_key(int pressed, const char* code, const char*
 }
 
 // Brings the picture up to date and gives the number of areas changed. Each area is at
-// veldrim_areas() as x, y, width and height, and their pixels are at veldrim_pixels().
+// veldrim_areas() as x, y, width and height, and their colour numbers are at veldrim_picture().
 EMSCRIPTEN_KEEPALIVE int veldrim_present() {
   if (!pageMachine || !pageMachine->Present()) return 0;
   areaNumbers.clear();
@@ -68,8 +82,14 @@ EMSCRIPTEN_KEEPALIVE const int* veldrim_areas() {
   return areaNumbers.data();
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* veldrim_pixels() {
-  return pageMachine ? pageMachine->rgba() : nullptr;
+// The screen, one byte a pixel, row by row: the colour number in its low four bits.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* veldrim_picture() {
+  return pageMachine ? pageMachine->picture().data() : nullptr;
+}
+
+// The 16 colours as the page draws them: the bytes R, G, B and 255 of each, in memory order.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* veldrim_palette() {
+  return kCanvasPalette.data();
 }
 
 // Renders the speaker's next samples.

@@ -1,11 +1,9 @@
 #include "host/web/web_machine.h"
 
-#include <array>
 #include <memory>
 #include <utility>
 
 #include "host/web/browser.h"
-#include "machine/palette.h"
 
 namespace veldrim::host {
 
@@ -38,23 +36,11 @@ class FrameClock final : public PacerClock {
   void Yield() override { browser::Yield(); }
 };
 
-// The palette as the canvas takes its pixels: the bytes R, G, B and A in memory order.
-constexpr std::array<std::uint32_t, 16> kCanvasPalette = [] {
-  std::array<std::uint32_t, 16> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const machine::PaletteEntry& entry = machine::kEightBitPalette[i];
-    table[i] =
-        0xFF000000u | std::uint32_t{entry.blue} << 16 | std::uint32_t{entry.green} << 8 | entry.red;
-  }
-  return table;
-}();
-
 }  // namespace
 
 WebMachine::WebMachine(RunSettings settings)
     : HostMachine(std::make_unique<PageConsole>(), std::move(settings),
-                  std::make_unique<FrameClock>()),
-      rgba_(machine::kScreenPixels, kCanvasPalette[0]) {
+                  std::make_unique<FrameClock>()) {
   PresentOnlyCaughtUp();
 }
 
@@ -117,16 +103,6 @@ bool WebMachine::Present() {
   presenter_.Collect(screen(), !presentedOnce_);
   presentedOnce_ = true;
   presentedVersion_ = version;
-  const machine::Picture& shown = presenter_.shown();
-  for (const machine::ScreenArea& area : presenter_.areas()) {
-    for (int y = area.y; y < area.y + area.height; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * machine::kScreenWidth;
-      for (int x = area.x; x < area.x + area.width; ++x) {
-        const std::size_t at = row + static_cast<std::size_t>(x);
-        rgba_[at] = kCanvasPalette[shown[at] & 15];
-      }
-    }
-  }
   return !presenter_.areas().empty();
 }
 

@@ -40,12 +40,13 @@ class WebMachine final : public HostMachine {
   // The run's key script so far: its own scripted keys and the keys typed, as the link to this run
   // carries them.
   std::string KeysSoFar() const { return typed_.Script(scriptKeys().script()); }
-  // Brings the page's picture up to date with the areas changed since the last call, and puts their
-  // pixels in rgba(). Gives false when nothing changed.
+  // Brings the page's picture up to date with the areas changed since the last call. Gives false
+  // when nothing changed.
   bool Present();
   const std::vector<machine::ScreenArea>& presentedAreas() const { return presenter_.areas(); }
-  // The screen as the page shows it, one R, G, B, A byte each per pixel.
-  const std::uint32_t* rgba() const { return rgba_.data(); }
+  // The screen as the page shows it, one colour number a pixel: the page applies the palette
+  // itself, on the graphics processor where it can.
+  const machine::Picture& picture() const { return presenter_.shown(); }
   WebSpeaker& webSpeaker() { return speaker_; }
   WebPhase phase() const { return phase_; }
   void SetEnded() { phase_ = WebPhase::Ended; }
@@ -65,7 +66,6 @@ class WebMachine final : public HostMachine {
 
   WebSpeaker speaker_;
   machine::ChangedAreaCollector presenter_;
-  std::vector<std::uint32_t> rgba_;
   std::uint32_t presentedVersion_ = 0;
   bool presentedOnce_ = false;
   WebPhase phase_ = WebPhase::Starting;

@@ -1,4 +1,6 @@
-// The page's figures in both engines: the time from loading it to its first picture, what it
+// The page's figures in both engines. In an X server (DISPLAY set, as bench/web_bench.sh starts
+// one) first the whole browser's share of a core beside the desktop window's; then, unless
+// VELDRIM_BENCH_WHOLE_ONLY is set, headless: the time from loading it to its first picture, what it
 // costs a processor at the nominal speed with and without sound and on each screen where the
 // program waits, its turns a second at speed=max with sound off and on beside the desktop
 // program's headless run, and what it costs to download.
@@ -108,6 +110,7 @@ async function soundServer() {
   ], {env: {...process.env, HOME: folder, XDG_RUNTIME_DIR: folder}, stdio: 'ignore'});
   for (let i = 0; i < 100 && !existsSync(socket); ++i) await sleep(50);
   return {
+    pid: server.pid,
     env: {...process.env, PULSE_SERVER: `unix:${socket}`},
     close: () => {
       server.kill();
@@ -192,14 +195,92 @@ async function benchEngine(engine, server) {
   }
 }
 
+// The processor time, in seconds, of `root` and every process under it but those under `except`.
+function treeSeconds(root, except = []) {
+  const parents = new Map();
+  const times = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'latin1');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), Number(fields[1]));
+      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / kTicks);
+    } catch {
+      // A process that ended meanwhile.
+    }
+  }
+  let total = 0;
+  for (const [pid, seconds] of times) {
+    for (let at = pid; at > 1; at = parents.get(at) ?? 0) {
+      if (except.includes(at)) break;
+      if (at === root) {
+        total += seconds;
+        break;
+      }
+    }
+  }
+  return total;
+}
+const kTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+
+// The share of a core that a tree of processes takes over kMeasureMs, after a second to settle.
+async function treeShare(root, except) {
+  await sleep(1000);
+  const from = treeSeconds(root, except);
+  const start = performance.now();
+  await sleep(kMeasureMs);
+  return (treeSeconds(root, except) - from) / ((performance.now() - start) / 1000);
+}
+
+// The whole browser (every process of it: the browser's, the page's, the GPU's) beside the
+// desktop program's window, in the same X server at the same picture size, 1280x960, at the
+// nominal speed and without sound. The browser's picture there is held at its own size and
+// enlarged twice, nearest pixel, as the window's is.
+async function wholeBrowser(server) {
+  const window = spawn(binary(), ['--clock', '00:00:00.00', '--scale', '2', '--mute'],
+                       {stdio: 'ignore'});
+  try {
+    console.log(`desktop window at 1280x960: ${percent(await treeShare(window.pid))} of a core`);
+  } finally {
+    window.kill();
+  }
+  for (const engine of process.argv.length > 2 ? process.argv.slice(2) : engines) {
+    const sound = engine === 'firefox' ? await soundServer() : null;
+    const browser = await launch(engine, {env: sound?.env ?? process.env, headed: true});
+    try {
+      // The controls take a row below the picture's area, which is then 1280 wide and higher.
+      const tab = await browser.open(`${server.url}?clock=00:00:00.00`,
+                                     {viewport: {width: 1280, height: 1100}});
+      // Past the first seconds, where the browser compiles the program again in the background
+      // (on a busy machine for several seconds).
+      await tab.waitForTurns(20000);
+      const shown = await tab.evaluate(() => {
+        const {width, height} = document.getElementById('screen').getBoundingClientRect();
+        return `${width}x${height}, drawn by ${veldrimTest.drawing()}`;
+      });
+      const cost = await treeShare(process.pid, [server.pid, window.pid, sound?.pid ?? -1]);
+      console.log(`${engine}, the whole browser, picture ${shown}: ${percent(cost)} of a core`);
+      await tab.close();
+    } finally {
+      await browser.close();
+      sound?.close();
+    }
+  }
+}
+
 const server = await serve(site());
 try {
-  for (const engine of process.argv.length > 2 ? process.argv.slice(2) : engines) {
-    await benchEngine(engine, server);
+  if (process.env.DISPLAY) await wholeBrowser(server);
+  if (!process.env.VELDRIM_BENCH_WHOLE_ONLY) {
+    for (const engine of process.argv.length > 2 ? process.argv.slice(2) : engines) {
+      await benchEngine(engine, server);
+    }
   }
 } finally {
   server.close();
 }
+if (process.env.VELDRIM_BENCH_WHOLE_ONLY) process.exit(0);
 
 // The desktop program, headless and unpaced (its speaker's time is virtual: no waits).
 const nativeTurns = 3000000;

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasScreen, cells, differing, engines, headlessRun, launch, serve, site} from
+import {canvasScreen, cells, differing, engines, headlessRun, launch, serve, site, startXvfb} from
     './support.mjs';
 
 const kRed = 4;
@@ -63,6 +63,48 @@ for (const engine of engines) {
       await expectScreen(tab, reference);
       await tab.close();
     });
+
+    // The graphics processor draws the picture where it is fast, the 2D canvas elsewhere; each is
+    // asked for here, whatever this machine has, and seen at one canvas pixel a screen pixel, at
+    // twice and at the whole factor alone, where a canvas of a new size is drawn afresh.
+    test('the picture drawn by WebGL2 and by the 2D canvas is the headless screenshot at every size',
+         async () => {
+           const keys = '3000:space';
+           const reference = headlessRun(['--clock', '00:00:00.00', '--keys', keys]);
+           const x = await startXvfb();
+           const drawn = await launch(engine, {env: {...process.env, DISPLAY: x.display}});
+           try {
+             for (const [drawing, init] of [['webgl2', () => { window.veldrimDrawing = 'webgl2'; }],
+                                            ['2d', () => { window.veldrimDrawing = '2d'; }]]) {
+               const tab = await drawn.open(`${server.url}?clock=00:00:00.00&keys=${keys}`,
+                                            {viewport: {width: 800, height: 600}, init});
+               assert.equal(await tab.evaluate(() => veldrimTest.drawing()), drawing);
+               await tab.waitForPhase('waiting');
+               assert.equal((await canvasScreen(tab, reference.screen.palette)).factor, 1);
+               await expectScreen(tab, reference);
+               await tab.resize(1400, 1100);
+               await tab.waitFor(() => document.getElementById('screen').width === 1280);
+               await tab.afterTwoFrames();
+               assert.equal((await canvasScreen(tab, reference.screen.palette)).factor, 2);
+               await expectScreen(tab, reference);
+               // At a whole factor alone, WebGL2 enlarges, and the 2D canvas leaves it to the
+               // compositor.
+               await tab.resize(1280, 1100);
+               const held = drawing === 'webgl2' ? 2 : 1;
+               await tab.waitFor((held) => document.getElementById('screen').width === 640 * held &&
+                                 document.getElementById('screen').classList.contains('exact'), held);
+               await tab.afterTwoFrames();
+               await expectScreen(tab, reference);
+               // The reading back is the test's; the page itself gives no message.
+               assert.deepEqual(tab.messages.filter((text) => !/ReadPixels/.test(text)), [],
+                                drawing);
+               await tab.close();
+             }
+           } finally {
+             await drawn.close();
+             x.close();
+           }
+         });
 
     test('keys typed in the page: the farewell in red, the credit after "?", then the end',
          async () => {

@@ -48,7 +48,27 @@ export async function serve(folder) {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}: ${seen}${log}`)));
   });
-  return {url: `http://127.0.0.1:${port}/`, close: () => server.kill()};
+  return {url: `http://127.0.0.1:${port}/`, pid: server.pid, close: () => server.kill()};
+}
+
+// A virtual X server of the caller's own, on a free display: where headless Firefox finds the
+// OpenGL (Mesa's, on the processor) that its WebGL needs.
+export async function startXvfb() {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+                       {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+  const display = await new Promise((resolve, reject) => {
+    let seen = '';
+    let errors = '';
+    server.stderr.on('data', (data) => {
+      errors = (errors + data).slice(-2000);
+    });
+    server.stdio[3].on('data', (data) => {
+      seen += data;
+      if (seen.includes('\n')) resolve(`:${seen.trim()}`);
+    });
+    server.on('exit', (code) => reject(new Error(`Xvfb ended with ${code}: ${errors}`)));
+  });
+  return {display, close: () => server.kill()};
 }
 
 // A program on PATH (or where the variable says), never a download of a test tool's own.
@@ -98,6 +118,9 @@ class PlaywrightTab extends Tab {
   click(selector) {
     return this.page.click(selector);
   }
+  resize(width, height) {
+    return this.page.setViewportSize({width, height});
+  }
   async close() {
     await this.page.context().close();
   }
@@ -133,6 +156,9 @@ class PuppeteerTab extends Tab {
   click(selector) {
     return this.page.click(selector);
   }
+  resize(width, height) {
+    return this.page.setViewport({width, height});
+  }
   async close() {
     await this.page.close();
   }
@@ -145,19 +171,21 @@ function keepMessages(page, messages, typeOf) {
 
 export const engines = ['chromium', 'firefox'];
 
-// Starts an engine headless (Firefox with the environment given). open(url, {viewport, ratio,
+// Starts an engine (Firefox with the environment given), headless unless `headed`: then in the X
+// server of DISPLAY, with its GPU process, as people's browsers run. open(url, {viewport, ratio,
 // touch}) gives a Tab; in Chromium each tab has a browser context of its own (a profile of its own:
 // its service worker, its cache).
-export async function launch(engine, {env = process.env} = {}) {
+export async function launch(engine, {env = process.env, headed = false} = {}) {
   if (engine === 'chromium') {
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    const args = [...(headed ? [] : ['--headless', '--disable-gpu']), '--disable-quic',
+                  '--no-first-run',
                   '--disable-background-networking', '--disable-component-update',
                   '--disable-sync',
                   // Sound only after a gesture, as people's browsers have it.
                   '--autoplay-policy=user-gesture-required'];
     if (process.getuid?.() === 0) args.push('--no-sandbox');
     const executablePath = findProgram('VELDRIM_CHROMIUM', ['chromium', 'chromium-browser']);
-    const browser = await chromium.launch({executablePath, args, headless: true});
+    const browser = await chromium.launch({executablePath, args, headless: !headed, env});
     return {
       engine,
       // `init` runs in the page before its own scripts. A `persistent` tab has a profile on disk,
@@ -194,15 +222,16 @@ export async function launch(engine, {env = process.env} = {}) {
   }
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: findProgram('VELDRIM_FIREFOX', ['firefox-esr', 'firefox']),
-    headless: true, env,
+    headless: !headed, env,
   });
   return {
     engine,
     pid: browser.process().pid,
-    async open(url, {viewport = {width: 1280, height: 1024}, ratio = 1} = {}) {
+    async open(url, {viewport = {width: 1280, height: 1024}, ratio = 1, init = null} = {}) {
       const page = await browser.newPage();
       const messages = [];
       keepMessages(page, messages, (message) => message.type());
+      if (init) await page.evaluateOnNewDocument(init);
       await page.setViewport({...viewport, deviceScaleFactor: ratio});
       await page.goto(url);
       return new PuppeteerTab(page, messages);

@@ -10,7 +10,7 @@ import {Fullscreen} from './fullscreen.js';
 import {kKeystrokes, keptKey, modifierBits} from './keys.js';
 import {fetchWithProgress} from './loader.js';
 import {keepOffline} from './offline.js';
-import {kHeight, kWidth, place} from './placement.js';
+import {Picture} from './picture.js';
 import {Speaker} from './speaker.js';
 
 // The program's waits, as host/web/browser.cpp numbers them.
@@ -28,7 +28,6 @@ const $ = (id) => document.getElementById(id);
 const player = $('player');
 const stage = $('stage');
 const canvas = $('screen');
-const context = canvas.getContext('2d', {alpha: false});
 const note = $('note');
 const progress = $('progress');
 const consoleText = $('console');
@@ -40,31 +39,20 @@ const link = $('link');
 const status = $('status');
 const touchKeys = $('touchkeys');
 
-// The picture at its own size, from which the canvas draws it enlarged.
-const source = document.createElement('canvas');
-source.width = kWidth;
-source.height = kHeight;
-const sourceContext = source.getContext('2d', {alpha: false});
-
 let module = null;  // set once its runtime runs
 let wake = null;    // resumes the program from its wait
 let waitKind = -1;
 let ended = false;
 let problem = false;
-let imageData = null;
 let clockUsed = null;
 // The address's scaling, sharp unless it names another; null when it names a bad one.
 const askedScaling = readScaling(parameters);
 let scaling = askedScaling ?? 'sharp';
-let placement = null;
-let shown = false;
+const picture = new Picture(canvas, stage, () => scaling);
 const speaker = new Speaker();
-// For the benchmarks and tests: when the first picture was shown, how long the program waited for
-// the speaker (at speed=max the clicks set the pace when they come faster than they play), and
-// how many frames were presented and run.
-let firstFrameMs = null;
+// For the benchmarks and tests: how long the program waited for the speaker (at speed=max the
+// clicks set the pace when they come faster than they play), and how many frames were run.
 let speakerWaitMs = 0;
-let framesPresented = 0;
 let framesRun = 0;
 const heldCodes = new Set();
 let layoutMap = null;
@@ -105,106 +93,6 @@ function resume() {
   showPhase();
 }
 
-// --- The screen ---
-
-function devicePixelRatio() {
-  return window.devicePixelRatio || 1;
-}
-
-// Places the picture on whole device pixels of the free area, at the size the scaling gives, and
-// sizes the canvas that holds it.
-function placeScreen() {
-  const ratio = devicePixelRatio();
-  const area = stage.getBoundingClientRect();
-  const left = area.left * ratio;
-  const top = area.top * ratio;
-  // The whole device pixels within the area.
-  const x0 = Math.ceil(left - 1e-3);
-  const y0 = Math.ceil(top - 1e-3);
-  const next = place(Math.floor(left + area.width * ratio + 1e-3) - x0,
-                     Math.floor(top + area.height * ratio + 1e-3) - y0, scaling);
-  const x = x0 + next.x;
-  const y = y0 + next.y;
-  // A picture at a whole factor alone is enlarged by the compositor, nearest pixel: exact, and the
-  // canvas stays small. Otherwise the canvas holds it at the whole factor, smoothed from there.
-  const exact = next.width === kWidth * next.factor && next.height === kHeight * next.factor;
-  canvas.classList.toggle('exact', exact);
-  const held = exact ? 1 : next.factor;
-  // The canvas is laid out at one CSS pixel per canvas pixel, and moved and scaled by a transform:
-  // lengths in CSS pixels round to a 64th, which is no whole device pixel at most ratios, while a
-  // transform keeps its exact fractions.
-  canvas.style.width = `${kWidth * held}px`;
-  canvas.style.height = `${kHeight * held}px`;
-  canvas.style.transform = `translate(${(x - left) / ratio}px, ${(y - top) / ratio}px) ` +
-      `scale(${next.width / (kWidth * held) / ratio}, ${next.height / (kHeight * held) / ratio})`;
-  const resized = !placement || placement.held !== held;
-  placement = {...next, held, ratio};
-  if (resized) {
-    canvas.width = kWidth * held;
-    canvas.height = kHeight * held;
-    context.imageSmoothingEnabled = false;
-    if (pictureData()) {
-      sourceContext.putImageData(imageData, 0, 0);
-      context.drawImage(source, 0, 0, canvas.width, canvas.height);
-    }
-  }
-}
-new ResizeObserver(() => placeScreen()).observe(stage);
-let ratioQuery = null;
-function watchRatio() {
-  // A move to a display of another pixel ratio, or a zoom, changes the device pixels.
-  if (ratioQuery) ratioQuery.removeEventListener('change', onRatioChange);
-  ratioQuery = matchMedia(`(resolution: ${devicePixelRatio()}dppx)`);
-  ratioQuery.addEventListener('change', onRatioChange);
-}
-function onRatioChange() {
-  placeScreen();
-  watchRatio();
-}
-watchRatio();
-window.addEventListener('resize', () => placeScreen());
-
-// The picture as the program last presented it, in its memory; null before the first.
-function pictureData() {
-  if (!module || !shown) return null;
-  if (!imageData || imageData.data.buffer !== module.HEAPU8.buffer) {
-    imageData = new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, module._veldrim_pixels(),
-                                                    kWidth * kHeight * 4),
-                              kWidth, kHeight);
-  }
-  return imageData;
-}
-
-function present() {
-  if (!module) return;
-  if (!placement) placeScreen();
-  const count = module._veldrim_present();
-  if (count === 0) return;
-  pictureData();
-  const areas = module.HEAP32.subarray(module._veldrim_areas() >> 2,
-                                       (module._veldrim_areas() >> 2) + 4 * count);
-  const factor = placement.held;
-  if (factor === 1) {
-    for (let i = 0; i < 4 * count; i += 4) {
-      context.putImageData(imageData, 0, 0, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
-    }
-  } else {
-    // All the areas into the picture first, then enlarged: a canvas drawn from is copied before
-    // it is written again, so writes between the draws would copy it whole each time.
-    for (let i = 0; i < 4 * count; i += 4) {
-      sourceContext.putImageData(imageData, 0, 0, areas[i], areas[i + 1], areas[i + 2],
-                                 areas[i + 3]);
-    }
-    for (let i = 0; i < 4 * count; i += 4) {
-      const [x, y, width, height] = areas.subarray(i, i + 4);
-      context.drawImage(source, x, y, width, height, x * factor, y * factor, width * factor,
-                        height * factor);
-    }
-  }
-  if (firstFrameMs === null) firstFrameMs = performance.now();
-  ++framesPresented;
-}
-
 // The animation frames run only while the program runs, and once more when it stops to wait, to
 // show where it stopped.
 let frameRequested = false;
@@ -216,7 +104,7 @@ function requestFrame() {
 function frame() {
   frameRequested = false;
   ++framesRun;
-  present();
+  picture.present();
   speaker.pump();
   if (waitKind === kFrame) resume();
   if (running()) requestFrame();
@@ -384,7 +272,7 @@ function showScaling() {
 scalingButton.addEventListener('click', () => {
   scaling = scaling === 'integer' ? 'sharp' : 'integer';
   showScaling();
-  placeScreen();
+  picture.place();
 });
 showScaling();
 
@@ -434,7 +322,7 @@ function showPhase() {
 
 function showMessage(text) {
   canvas.hidden = true;
-  shown = false;
+  picture.shown = false;
   note.textContent = text;
   $('message').hidden = false;
 }
@@ -464,8 +352,8 @@ const page = {
     if (graphics) {
       $('message').hidden = true;
       canvas.hidden = false;
-      shown = true;
-      placeScreen();
+      picture.shown = true;
+      picture.place();
     } else {
       showMessage('');
     }
@@ -508,11 +396,12 @@ window.veldrimState = () => (module ? module.UTF8ToString(module._veldrim_state(
 window.veldrimTest = {
   phase,
   turns: () => (module ? module._veldrim_turns() : 0),
-  firstFrameMs: () => firstFrameMs,
-  framesPresented: () => framesPresented,
+  firstFrameMs: () => picture.firstFrameMs,
+  framesPresented: () => picture.framesPresented,
   framesRun: () => framesRun,
   speakerWaitMs: () => speakerWaitMs,
-  placement: () => placement && {...placement, shown},
+  placement: () => picture.placement && {...picture.placement, shown: picture.shown},
+  drawing: () => picture.drawing.name,
   link: () => {
     updateLink();
     return link.href;
@@ -581,6 +470,7 @@ function startProgram() {
     onRuntimeInitialized() {
       module = moduleArguments;
       speaker.setModule(module);
+      picture.setModule(module);
     },
   };
   createVeldrim(moduleArguments).catch((error) => {
