@@ -56,8 +56,7 @@ int RunInWindow(const Options& options) {
   // has none.
   host::RecordingSpeaker* recordingSpeaker = nullptr;
   capture::WavWriter audio;
-  const bool recordsSound =
-      !options.recordPath.empty() && capture::HasSound(options.recordFormat);
+  const bool recordsSound = !options.recordPath.empty() && capture::HasSound(options.recordFormat);
   if (recordsSound || !options.audioPath.empty()) {
     auto copy = std::make_unique<host::RecordingSpeaker>(
         std::move(speaker), EmulatedTurnsPerSecond(options), options.mute);
