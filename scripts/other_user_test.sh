@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The tests that run something as another user (the screensaver daemon, the rows of the settings
+# The tests that run something as another user (the screensaver daemon and its settings, the rows of the settings
 # and output tests run as nobody), from a copy of the sources in a folder that only root may enter,
 # as a clone in root's home is: what the other user runs must be copied where it can reach it. Only
 # their programs are built, in the copy, so nothing of the outer build hides a fault.
@@ -22,7 +22,7 @@ cmake -S . -B build -G Ninja -DVELDRIM_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebIn
 ninja -C build veldrim app_tests foreign_window >build/build.log || { cat build/build.log; exit 1; }
 # A skip would hide the fault this looks for, so here it counts as a failure; each test's own words
 # are kept for that.
-tests='^(window\.saver_daemon|SettingsFile\..*|OutputFiles\.HostilePlacesAreRefusedOrWrittenWhole)$'
+tests='^(window\.saver_(daemon|settings)|SettingsFile\..*|OutputFiles\.HostilePlacesAreRefusedOrWrittenWhole)$'
 (cd build && ctest -V -j "$(nproc)" -R "$tests" >ctest.log 2>&1) || { cat build/ctest.log; exit 1; }
 if grep -e '\[  SKIPPED \]' -e 'skipped as' -e 'SKIP:' build/ctest.log; then
   echo "FAIL: a test that runs as another user was skipped"

@@ -17,12 +17,15 @@ chmod 711 "$work"
 home="$work/home"
 mkdir -p "$home/bin"
 cp "$XAUTHORITY" "$home/auth"
+# The user runs a copy of the program kept here: the build may sit in a folder that only its owner
+# may enter (a clone in root's home, or in a folder of mktemp -d).
+cp "$veldrim" "$home/bin/veldrim.real"
 # The hack is veldrim behind a wrapper that keeps its command line, what it says and its exit code,
 # and passes the settings program's SIGTERM on.
 cat >"$home/bin/veldrim" <<HACK
 #!/bin/sh
 echo "\$@" >"$home/hack.args"
-"$veldrim" "\$@" 2>"$home/hack.err" &
+"$home/bin/veldrim.real" "\$@" 2>"$home/hack.err" &
 child=\$!
 echo \$child >"$home/veldrim.pid"
 trap 'kill -TERM \$child' TERM
@@ -37,6 +40,9 @@ selected:	0
 programs:	$home/bin/veldrim --root --clock 00:00:00.00 --turns 5000 \n
 CONFIG
 chown -R "$user" "$home"
+# The work folder lies in $TMPDIR, or /tmp; one that the user may not pass leaves no place to run it.
+runuser -u "$user" -- test -x "$home/bin/veldrim.real" ||
+  { echo "SKIP: the user $user cannot reach $work (set TMPDIR to a folder every user may pass)"; exit 77; }
 
 runuser -u "$user" -- env -i HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="$home/auth" \
   PATH=/usr/bin:/bin xscreensaver-settings >"$work/settings.log" 2>&1 &
