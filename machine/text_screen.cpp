@@ -7,6 +7,7 @@ namespace veldrim::machine {
 void TextScreen::Reset() {
   row_ = 1;
   column_ = 1;
+  written_.clear();
 }
 
 void TextScreen::PrintLine(std::string_view text, std::uint8_t colour) {
@@ -16,6 +17,7 @@ void TextScreen::PrintLine(std::string_view text, std::uint8_t colour) {
     DrawCharacter(static_cast<unsigned char>(c), colour);
   }
   EndLine();
+  written_.append(text).push_back('\n');
   screen_.MarkChanged();
 }
 
@@ -28,6 +30,7 @@ void TextScreen::Write(std::string_view text, std::uint8_t colour) {
     if (column_ > kColumns) EndLine();
     DrawCharacter(static_cast<unsigned char>(c), colour);
   }
+  written_.append(text);
   screen_.MarkChanged();
 }
 

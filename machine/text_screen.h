@@ -3,6 +3,7 @@
 // The text has a cursor, and rows 1 to 29 form the window that scrolls.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "machine/screen.h"
@@ -29,6 +30,9 @@ class TextScreen {
 
   int row() const { return row_; }
   int column() const { return column_; }
+  // The text written since the last Reset, in the PC's characters with '\n' for each line end: the
+  // screen's words for a reader that does not see its pixels.
+  const std::string& written() const { return written_; }
 
  private:
   void DrawCharacter(unsigned char character, std::uint8_t colour);
@@ -37,6 +41,7 @@ class TextScreen {
   Screen& screen_;
   int row_ = 1;
   int column_ = 1;
+  std::string written_;
 };
 
 }  // namespace veldrim::machine

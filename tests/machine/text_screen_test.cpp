@@ -64,5 +64,15 @@ TEST(TextScreen, ConsoleWriteBreaksLinesAndWrapsFullRows) {
   EXPECT_TRUE(CellShows(*f.screen, 4, 1, 'z', 7));
 }
 
+TEST(TextScreen, KeepsItsWordsUntilTheModeSwitch) {
+  Fixture f;
+  f.text.PrintLine("Goodbye", 4);
+  f.text.Write("A>", 7);
+  f.text.Write("\nB", 7);
+  EXPECT_EQ(f.text.written(), "Goodbye\nA>\nB");
+  f.text.Reset();
+  EXPECT_EQ(f.text.written(), "");
+}
+
 }  // namespace
 }  // namespace veldrim::machine
