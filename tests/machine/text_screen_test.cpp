@@ -72,6 +72,11 @@ TEST(TextScreen, KeepsItsWordsUntilTheModeSwitch) {
   EXPECT_EQ(f.text.written(), "Goodbye\nA>\nB");
   f.text.Reset();
   EXPECT_EQ(f.text.written(), "");
+  // A long console keeps its last words.
+  for (int i = 0; i < 1000; ++i) f.text.Write("0123456789", 7);
+  f.text.Write("END", 7);
+  EXPECT_EQ(f.text.written().size(), TextScreen::kKeptWords);
+  EXPECT_EQ(f.text.written().substr(f.text.written().size() - 5), "89END");
 }
 
 }  // namespace
