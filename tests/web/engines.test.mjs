@@ -433,6 +433,29 @@ for (const engine of engines) {
       }
     });
 
+    test('on a phone\'s screen the key help fits, and every control is 44 px square', async () => {
+      const tab = await browser.open(`${server.url}?clock=00:00:00.00`,
+                                     {viewport: {width: 390, height: 844}});
+      tabs.push(tab);
+      await tab.waitForTurns(10);
+      await tab.click('#helpbutton');
+      const fits = await tab.evaluate(() => {
+        const {left, top, right, bottom} = document.getElementById('help').getBoundingClientRect();
+        return left >= 0 && top >= 0 && right <= innerWidth && bottom <= innerHeight;
+      });
+      assert.equal(fits, true);
+      const small = await tab.evaluate(() => [...document.querySelectorAll('button, a[href]')]
+          .filter((e) => e.getClientRects().length > 0)
+          .filter((e) => e.getBoundingClientRect().width < 43.99 ||
+                  e.getBoundingClientRect().height < 43.99)
+          .map((e) => e.id || e.textContent));
+      assert.deepEqual(small, []);
+      await tab.press('Escape');
+      assert.equal(await tab.evaluate(() => document.getElementById('help').hidden), true);
+      assert.equal(await tab.phase(), 'running');
+      await tab.close();
+    });
+
     test('the page\'s console holds no error or warning', () => {
       const ours = tabs.flatMap((tab) => tab.messages)
           .filter((message) => /^(error|warn|pageerror)/.test(message));
