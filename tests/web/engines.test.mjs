@@ -349,8 +349,10 @@ for (const engine of engines) {
              return tab.evaluate((what) => window.heard.find(
                  (message) => Object.entries(what).every(([k, v]) => message[k] === v)), what);
            };
-           // A command in answer to ready acts: its reply is the state after it.
-           await next({veldrim: 'ready'});
+           // A command in answer to ready acts: its reply is the state after it. (The frame's first
+           // ready may have come before the parent listened.)
+           await tab.waitFor(() => ['running', 'waiting'].includes(
+               document.getElementById('veldrim').contentWindow.veldrimTest?.phase()));
            await tab.evaluate(() => {
              window.heard = [];
              window.addEventListener('message', (event) => {
