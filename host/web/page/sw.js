@@ -53,7 +53,8 @@ self.addEventListener('activate', (event) => {
 });
 
 self.addEventListener('message', (event) => {
-  if (event.data && event.data.veldrim === 'activate') self.skipWaiting();
+  // The worker is kept alive until it has been told to take over, however busy the machine is.
+  if (event.data && event.data.veldrim === 'activate') event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('fetch', (event) => {
