@@ -7,6 +7,7 @@ namespace veldrim::machine {
 void TextScreen::Reset() {
   row_ = 1;
   column_ = 1;
+  written_.clear();
 }
 
 void TextScreen::PrintLine(std::string_view text, std::uint8_t colour) {
@@ -16,6 +17,8 @@ void TextScreen::PrintLine(std::string_view text, std::uint8_t colour) {
     DrawCharacter(static_cast<unsigned char>(c), colour);
   }
   EndLine();
+  Keep(text);
+  Keep("\n");
   screen_.MarkChanged();
 }
 
@@ -28,6 +31,7 @@ void TextScreen::Write(std::string_view text, std::uint8_t colour) {
     if (column_ > kColumns) EndLine();
     DrawCharacter(static_cast<unsigned char>(c), colour);
   }
+  Keep(text);
   screen_.MarkChanged();
 }
 
@@ -54,6 +58,13 @@ void TextScreen::EndLine() {
   screen_.ScrollUp(0, windowPixels, kFontHeight);
   screen_.FillRows(windowPixels - kFontHeight, kFontHeight, 0);
   row_ = kWindowRows;
+}
+
+void TextScreen::Keep(std::string_view text) {
+  if (text.size() >= kKeptWords) text.remove_prefix(text.size() - kKeptWords);
+  const std::size_t room = kKeptWords - written_.size();
+  if (text.size() > room) written_.erase(0, text.size() - room);
+  written_.append(text);
 }
 
 }  // namespace veldrim::machine

@@ -1,6 +1,7 @@
 #include "host/keyboard/key_usages.h"
 
 #include <array>
+#include <string_view>
 
 namespace veldrim::host {
 
@@ -114,6 +115,15 @@ char32_t UsLayoutCharacter(std::uint16_t position) {
     if (entry.usage == position) return entry.character;
   }
   return 0;
+}
+
+char32_t UsLayoutShiftedCharacter(std::uint16_t position) {
+  static constexpr std::u32string_view kPlain = U"1234567890-=[]\\;',./`";
+  static constexpr std::u32string_view kShifted = U"!@#$%^&*()_+{}|:\"<>?~";
+  const char32_t plain = UsLayoutCharacter(position);
+  if (plain >= U'a' && plain <= U'z') return plain - U'a' + U'A';
+  const std::size_t at = kPlain.find(plain);
+  return plain != 0 && at != std::u32string_view::npos ? kShifted[at] : plain;
 }
 
 }  // namespace veldrim::host

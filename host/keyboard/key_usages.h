@@ -87,5 +87,7 @@ std::uint16_t UsageOfKeyCode(std::string_view code);
 
 // The character a US layout puts on the key without Shift; 0 for a key that types none.
 char32_t UsLayoutCharacter(std::uint16_t usage);
+// The character a US layout puts on the key with Shift; 0 for a key that types none.
+char32_t UsLayoutShiftedCharacter(std::uint16_t usage);
 
 }  // namespace veldrim::host

@@ -29,6 +29,11 @@ std::optional<std::uint8_t> PcCharacterOf(char32_t character) {
   return std::nullopt;
 }
 
+char32_t UnicodeOfPcCharacter(std::uint8_t character) {
+  if (character >= 0x80) return kUpperHalf[character - 0x80];
+  return character >= 0x20 && character < 0x7F ? character : 0xFFFD;
+}
+
 char32_t TakeUtf8Character(std::string_view& text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;

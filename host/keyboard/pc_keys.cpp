@@ -277,6 +277,14 @@ std::optional<machine::Keystroke> KeystrokeFor(const PositionKeyInput& input,
   return std::nullopt;  // a dead key: the character comes with the next press
 }
 
+// The PC character the US layout types on the key; nothing for a key that types none.
+std::optional<std::uint8_t> UsCharacterAt(std::uint16_t position, bool shift) {
+  const char32_t character =
+      shift ? UsLayoutShiftedCharacter(position) : UsLayoutCharacter(position);
+  if (character == 0) return std::nullopt;
+  return PcCharacterOf(character);
+}
+
 void AppendPresses(std::vector<machine::KeyEvent>& events, std::string_view text, bool ctrl,
                    bool alt) {
   while (!text.empty()) {
@@ -308,9 +316,20 @@ std::vector<machine::KeyEvent> TranslatePositionKey(const PositionKeyInput& inpu
   std::string_view rest = input.text;
   std::optional<std::uint8_t> typed;
   if (!rest.empty()) typed = PcCharacterOf(TakeUtf8Character(rest));
+  // A character the PC's character set lacks (a letter of another script, the euro sign) would
+  // leave the key dead, while on the PC every key types. So such a key types what the US layout has
+  // at its position, as the PC's own keyboard did, and so does the layout's character for Ctrl.
+  // Text of more characters is a compose sequence's, whose lacking accent stays left out.
+  PositionKeyInput byPosition = input;
+  if (!typed && !input.text.empty() && rest.empty()) {
+    typed = UsCharacterAt(input.usage, input.modifiers.shift);
+  }
+  if (input.layoutCharacter != 0 && !PcCharacterOf(input.layoutCharacter)) {
+    byPosition.layoutCharacter = UsLayoutCharacter(input.usage);
+  }
 
   machine::KeyEvent press = bare;
-  press.keystroke = KeystrokeFor(input, typed);
+  press.keystroke = KeystrokeFor(byPosition, typed);
   std::vector<machine::KeyEvent> events{press};
   if (pause) {
     machine::KeyEvent release = bare;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/keyboard/pc_charset.h"
 #include "host/keyboard/pc_keys.h"
 #include "machine/palette.h"
 
@@ -31,6 +32,7 @@ constexpr std::array<std::uint8_t, 4 * 16> kCanvasPalette = [] {
   return bytes;
 }();
 std::string keysText;
+std::string screenWords;
 // The room where the page writes a key event's code and text. The page's calls into the program
 // while it waits must not take the program's stack for them, as ccall would.
 char keyText[2][kKeyTextBytes];
@@ -125,6 +127,35 @@ EMSCRIPTEN_KEEPALIVE int veldrim_speaker_quiet() {
 EMSCRIPTEN_KEEPALIVE const char* veldrim_keys_so_far() {
   keysText = pageMachine ? pageMachine->KeysSoFar() : "";
   return keysText.c_str();
+}
+
+// How many of the PC's characters the text screen has written since the mode switch: the page
+// asks for the words only when it has more.
+EMSCRIPTEN_KEEPALIVE int veldrim_screen_words_length() {
+  return pageMachine ? static_cast<int>(pageMachine->text().written().size()) : 0;
+}
+
+// The words the text screen has written since the mode switch, from the PC's characters into
+// UTF-8, for the page's live region that a screen reader speaks.
+EMSCRIPTEN_KEEPALIVE const char* veldrim_screen_words() {
+  screenWords.clear();
+  if (pageMachine) {
+    for (const char c : pageMachine->text().written()) {
+      const char32_t character =
+          c == '\n' ? U'\n' : UnicodeOfPcCharacter(static_cast<std::uint8_t>(c));
+      if (character < 0x80) {
+        screenWords.push_back(static_cast<char>(character));
+      } else if (character < 0x800) {
+        screenWords.push_back(static_cast<char>(0xC0 | (character >> 6)));
+        screenWords.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+      } else {
+        screenWords.push_back(static_cast<char>(0xE0 | (character >> 12)));
+        screenWords.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+        screenWords.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+      }
+    }
+  }
+  return screenWords.c_str();
 }
 
 }  // extern "C"

@@ -64,5 +64,20 @@ TEST(TextScreen, ConsoleWriteBreaksLinesAndWrapsFullRows) {
   EXPECT_TRUE(CellShows(*f.screen, 4, 1, 'z', 7));
 }
 
+TEST(TextScreen, KeepsItsWordsUntilTheModeSwitch) {
+  Fixture f;
+  f.text.PrintLine("Goodbye", 4);
+  f.text.Write("A>", 7);
+  f.text.Write("\nB", 7);
+  EXPECT_EQ(f.text.written(), "Goodbye\nA>\nB");
+  f.text.Reset();
+  EXPECT_EQ(f.text.written(), "");
+  // A long console keeps its last words.
+  for (int i = 0; i < 1000; ++i) f.text.Write("0123456789", 7);
+  f.text.Write("END", 7);
+  EXPECT_EQ(f.text.written().size(), TextScreen::kKeptWords);
+  EXPECT_EQ(f.text.written().substr(f.text.written().size() - 5), "89END");
+}
+
 }  // namespace
 }  // namespace veldrim::machine

@@ -235,6 +235,271 @@ for (const engine of engines) {
       await tab.close();
     });
 
+    test('a letter the PC lacks (another script, the euro sign) types the US key at its place',
+         async () => {
+           const tab = await open('?clock=00:00:00.00');
+           await tab.waitForTurns(200);
+           // As a Russian layout sends the key where the US layout has A.
+           await tab.evaluate(() => {
+             for (const type of ['keydown', 'keyup']) {
+               document.getElementById('stage').dispatchEvent(new KeyboardEvent(type, {
+                 code: 'KeyA', key: 'ф', bubbles: true, cancelable: true,
+               }));
+             }
+           });
+           await tab.waitForPhase('waiting');
+           const link = new URL(await tab.evaluate(() => veldrimTest.link()));
+           const keys = link.searchParams.get('keys');
+           assert.match(keys, /^\d+:a$/);
+           const reference = headlessRun(['--clock', '00:00:00.00', '--keys', keys]);
+           assert.equal(await tab.state(), reference.state);
+           await expectScreen(tab, reference);
+           await tab.close();
+         });
+
+    test('the sound switch follows the choice: off while paused and at the farewell, and held',
+         async () => {
+           const tab = await open('?clock=00:00:00.00');
+           await tab.waitForTurns(50);
+           const sound = () => tab.evaluate(() => ({
+             text: document.getElementById('sound').textContent,
+             pressed: document.getElementById('sound').getAttribute('aria-pressed'),
+             ...veldrimTest.sound(),
+           }));
+           // The click starts the audio and gives the picture the keys.
+           await tab.click('#screen');
+           await tab.waitFor(() => veldrimTest.sound().state !== 'none');
+           assert.equal((await sound()).text, 'Sound on');
+           await tab.press('Control+NumLock');
+           await tab.waitForPhase('paused');
+           await tab.click('#sound');
+           let now = await sound();
+           assert.deepEqual([now.text, now.pressed, now.wanted], ['Sound off', 'false', false]);
+           // The choice holds when the run goes on.
+           await tab.evaluate(() => document.getElementById('stage').focus());
+           await tab.press('a');
+           await tab.waitFor(() => veldrimTest.phase() === 'running');
+           await tab.afterTwoFrames();
+           now = await sound();
+           assert.deepEqual([now.text, now.wanted, now.playing], ['Sound off', false, false]);
+           assert.notEqual(now.state, 'running');
+           await tab.click('#sound');
+           assert.equal((await sound()).text, 'Sound on');
+           await tab.evaluate(() => document.getElementById('stage').focus());
+           await tab.press('x');
+           await tab.waitForPhase('waiting');
+           await tab.click('#sound');
+           now = await sound();
+           assert.deepEqual([now.text, now.wanted], ['Sound off', false]);
+           await tab.close();
+         });
+
+    test('Break and Pause are controls on every device; the help names Ctrl+ScrollLock',
+         async () => {
+           const reference = headlessRun(['--clock', '00:00:00.00', '--keys', '100:ctrl+break']);
+           const tab = await open('?clock=00:00:00.00');
+           await tab.waitForTurns(100);
+           assert.match(await tab.evaluate(() => document.getElementById('help').textContent),
+                        /Ctrl\+ScrollLock/);
+           // One Pause control shows, not two.
+           assert.equal(await tab.evaluate(() => [...document.querySelectorAll('.pausecontrol')]
+               .filter((control) => control.getClientRects().length > 0).length), 1);
+           await tab.click('#pause');
+           await tab.waitForPhase('paused');
+           assert.equal(await tab.evaluate(() => document.title), 'veldrim (paused)');
+           await tab.click('#pause');
+           await tab.waitFor(() => veldrimTest.phase() === 'running');
+           assert.equal(await tab.evaluate(() => document.title), 'veldrim');
+           await tab.click('#break');
+           await tab.waitForPhase('waiting');
+           const pixels = (await canvasScreen(tab, reference.screen.palette)).pixels;
+           assert.deepEqual(cells(pixels, 1, 1, 7), cells(reference.screen.pixels, 1, 1, 7));
+           assert.deepEqual(cells(pixels, 2, 1, 31), cells(reference.screen.pixels, 2, 1, 31));
+           // The words on the text screen reach a screen reader.
+           assert.match(await tab.evaluate(() => document.getElementById('spoken').textContent),
+                        /\*Break\*/);
+           await tab.close();
+         });
+
+    test('the text screen\'s words go to a live region; the page is dark for its controls too',
+         async () => {
+           const tab = await open('?clock=00:00:00.00&keys=100:space');
+           await tab.waitForPhase('waiting');
+           const spoken = () => tab.evaluate(() => {
+             const region = document.getElementById('spoken');
+             return {live: region.getAttribute('aria-live'), text: region.textContent};
+           });
+           const farewell = await spoken();
+           assert.equal(farewell.live, 'polite');
+           assert.ok(farewell.text.length > 5, farewell.text);
+           await tab.press('?');
+           await tab.waitFor((text) => document.getElementById('spoken').textContent !== text,
+                             farewell.text);
+           assert.equal(await tab.evaluate(
+               () => getComputedStyle(document.documentElement).colorScheme), 'dark');
+           await tab.close();
+         });
+
+    test('a hidden tab holds the run: no turns, no frames, the audio suspended, the same run after',
+         async () => {
+           const tab = await open('?clock=00:00:00.00');
+           await tab.waitForTurns(50);
+           await tab.click('#screen');
+           await tab.waitFor(() => veldrimTest.sound().state !== 'none');
+           const show = (state) => tab.evaluate((state) => {
+             Object.defineProperty(document, 'visibilityState', {configurable: true,
+                                                                 get: () => state});
+             Object.defineProperty(document, 'hidden', {configurable: true,
+                                                        get: () => state === 'hidden'});
+             document.dispatchEvent(new Event('visibilitychange'));
+           }, state);
+           await show('hidden');
+           await tab.waitFor(() => veldrimTest.sound().state !== 'running');
+           // A frame asked for before the tab was hidden may still come.
+           await new Promise((resolve) => setTimeout(resolve, 100));
+           const held = await tab.evaluate(() => [veldrimTest.turns(), veldrimTest.framesRun()]);
+           await new Promise((resolve) => setTimeout(resolve, 600));
+           assert.deepEqual(await tab.evaluate(() => [veldrimTest.turns(), veldrimTest.framesRun()]),
+                            held);
+           await show('visible');
+           await tab.waitFor((turns) => veldrimTest.turns() > turns + 100, held[0]);
+           // Nothing was typed to hold it, so its link is the run with no keys.
+           await tab.evaluate(() => document.getElementById('stage').focus());
+           await tab.press('x');
+           await tab.waitForPhase('waiting');
+           const keys = new URL(await tab.evaluate(() => veldrimTest.link())).searchParams
+               .get('keys');
+           assert.match(keys, /^\d+:x$/);
+           assert.equal(await tab.state(),
+                        headlessRun(['--clock', '00:00:00.00', '--keys', keys]).state);
+           await tab.close();
+         });
+
+    test('an embedding page: ready means commands act, each answered after it, every end told',
+         async () => {
+           const tab = await open('embed.html');
+           // The parent keeps every message from the frame, and sends as its buttons do.
+           await tab.evaluate(() => {
+             window.heard = [];
+             window.addEventListener('message', (event) => window.heard.push(event.data));
+             window.send = (message) => document.getElementById('veldrim').contentWindow
+                 .postMessage(message, location.origin);
+           });
+           const next = async (what) => {
+             await tab.waitFor((what) => window.heard.some(
+                 (message) => Object.entries(what).every(([k, v]) => message[k] === v)), what);
+             return tab.evaluate((what) => window.heard.find(
+                 (message) => Object.entries(what).every(([k, v]) => message[k] === v)), what);
+           };
+           // A command in answer to ready acts: its reply is the state after it. (The frame's first
+           // ready may have come before the parent listened.)
+           await tab.waitFor(() => ['running', 'waiting'].includes(
+               document.getElementById('veldrim').contentWindow.veldrimTest?.phase()));
+           await tab.evaluate(() => {
+             window.heard = [];
+             window.addEventListener('message', (event) => {
+               if (event.data.veldrim === 'ready') window.send({veldrim: 'pause'});
+             });
+             window.send({veldrim: 'start', clock: '01:02:03.04'});
+           });
+           const paused = await next({command: 'pause'});
+           assert.deepEqual([paused.phase, paused.paused, paused.refused],
+                            ['paused', true, undefined]);
+           await tab.evaluate(() => window.send({veldrim: 'pause'}));
+           assert.match((await next({command: 'pause', paused: true, refused: 'the run is paused ' +
+                                     'already'})).refused, /paused already/);
+           await tab.evaluate(() => window.send({veldrim: 'resume'}));
+           const resumed = await next({command: 'resume'});
+           assert.deepEqual([resumed.phase, resumed.paused], ['running', false]);
+           await tab.evaluate(() => window.send({veldrim: 'dance'}));
+           assert.match((await next({command: 'dance'})).refused, /no command/);
+           // A refused run is an end, and is told.
+           await tab.evaluate(() => {
+             window.heard = [];
+             window.send({veldrim: 'start', clock: '25:00:00.00'});
+           });
+           const refused = await next({veldrim: 'phase', phase: 'ended'});
+           assert.equal(refused.reason, 'refused');
+           assert.match(refused.message, /clock/);
+           await tab.close();
+         });
+
+    test('an embedder that names its origin alone hears the page and drives it', async () => {
+      const tab = await open('embed.html');
+      const heardFrom = (embedder) => tab.evaluate(async (embedder) => {
+        const frame = document.createElement('iframe');
+        frame.src = `index.html?clock=00:00:00.00&embedder=${encodeURIComponent(embedder)}`;
+        const heard = [];
+        window.addEventListener('message', (event) => {
+          if (event.source === frame.contentWindow) heard.push(event.data.veldrim);
+        });
+        document.body.append(frame);
+        // Long enough to load and run; then a command from this page.
+        await new Promise((resolve) => setTimeout(resolve, 3000));
+        frame.contentWindow.postMessage({veldrim: 'state'}, '*');
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        const turns = frame.contentWindow.veldrimTest?.turns() ?? 0;
+        frame.remove();
+        return {heard, turns};
+      }, embedder);
+      const own = await heardFrom(server.url.replace(/\/$/, ''));
+      assert.ok(own.heard.includes('ready') && own.heard.includes('state'),
+                JSON.stringify(own.heard));
+      const other = await heardFrom('https://example.org');
+      assert.ok(other.turns > 0, 'the run went on');
+      assert.deepEqual(other.heard, []);
+      // The browser says in the console that it kept the messages from this page, as it should.
+      tab.messages = tab.messages.filter((message) => !/target origin provided/.test(message));
+      await tab.close();
+    });
+
+    test('the first visit fetches each file once', async () => {
+      const own = await serve(site());
+      try {
+        const tab = await browser.open(`${own.url}?clock=00:00:00.00`);
+        tabs.push(tab);
+        await tab.waitForTurns(10);
+        await tab.evaluate(async () => {
+          await navigator.serviceWorker.ready;
+        });
+        const files = new Map();
+        for (const {path, status} of own.served) {
+          if (status !== 200) continue;
+          const file = path.split('?')[0];
+          files.set(file, (files.get(file) ?? 0) + 1);
+        }
+        const twice = [...files].filter(([, count]) => count > 1);
+        assert.deepEqual(twice, [], JSON.stringify(own.served));
+        assert.ok(files.has('/veldrim.wasm') && files.has('/sw.js'), JSON.stringify(own.served));
+        await tab.close();
+      } finally {
+        own.close();
+      }
+    });
+
+    test('on a phone\'s screen the key help fits, and every control is 44 px square', async () => {
+      const tab = await browser.open(`${server.url}?clock=00:00:00.00`,
+                                     {viewport: {width: 390, height: 844}});
+      tabs.push(tab);
+      await tab.waitForTurns(10);
+      await tab.click('#helpbutton');
+      const fits = await tab.evaluate(() => {
+        const {left, top, right, bottom} = document.getElementById('help').getBoundingClientRect();
+        return left >= 0 && top >= 0 && right <= innerWidth && bottom <= innerHeight;
+      });
+      assert.equal(fits, true);
+      const small = await tab.evaluate(() => [...document.querySelectorAll('button, a[href]')]
+          .filter((e) => e.getClientRects().length > 0)
+          .filter((e) => e.getBoundingClientRect().width < 43.99 ||
+                  e.getBoundingClientRect().height < 43.99)
+          .map((e) => e.id || e.textContent));
+      assert.deepEqual(small, []);
+      await tab.press('Escape');
+      assert.equal(await tab.evaluate(() => document.getElementById('help').hidden), true);
+      assert.equal(await tab.phase(), 'running');
+      await tab.close();
+    });
+
     test('the page\'s console holds no error or warning', () => {
       const ours = tabs.flatMap((tab) => tab.messages)
           .filter((message) => /^(error|warn|pageerror)/.test(message));

@@ -5,7 +5,8 @@
 
 import assert from 'node:assert/strict';
 import {createHash} from 'node:crypto';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync} from
+    'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -154,6 +155,98 @@ describe('the picture on every screen', () => {
   });
 });
 
+describe('small screens and the key help', () => {
+  // What shows of an element, in CSS pixels; null for one not shown.
+  const rectOf = (tab, selector) => tab.evaluate((selector) => {
+    const element = document.querySelector(selector);
+    if (!element || element.getClientRects().length === 0) return null;
+    const {left, top, right, bottom} = element.getBoundingClientRect();
+    return {left, top, right, bottom};
+  }, selector);
+  const cases = [
+    {width: 390, height: 844, ratio: 3, touch: true},
+    {width: 844, height: 390, ratio: 3, touch: true},
+    {width: 320, height: 568, ratio: 2, touch: true},
+    {width: 320, height: 240},
+    {width: 1366, height: 657},
+    // 1280x800 at 200 % zoom.
+    {width: 640, height: 400, ratio: 2},
+  ];
+  for (const {width, height, ratio = 1, touch = false} of cases) {
+    test(`${width}x${height}${touch ? ' with touch' : ''}: the help fits beside the picture, ` +
+         'taps are 44 px, one Pause', async () => {
+      const tab = await open('?clock=00:00:00.00', {viewport: {width, height}, ratio, touch});
+      await tab.waitForTurns(10);
+      const tap = (selector) => (touch ? tab.page.tap(selector) : tab.click(selector));
+      const isOpen = () => tab.evaluate(() => !document.getElementById('help').hidden);
+      await tap('#helpbutton');
+      assert.equal(await isOpen(), true);
+      await tab.afterTwoFrames();
+      const help = await rectOf(tab, '#help');
+      assert.ok(help.left >= -0.5 && help.top >= -0.5 && help.right <= width + 0.5 &&
+                help.bottom <= height + 0.5, JSON.stringify(help));
+      // All of it can be read: what does not fit scrolls within it.
+      assert.ok(await tab.evaluate(() => {
+        const element = document.getElementById('help');
+        return element.scrollHeight <= element.clientHeight + 1 ||
+            getComputedStyle(element).overflowY === 'auto';
+      }));
+      // Where the help leaves the picture no room at all, there is no picture to cover.
+      const picture = await rectOf(tab, '#screen');
+      if (picture && picture.bottom - picture.top > 1) {
+        const overlaps = picture.left < help.right - 0.5 && help.left < picture.right - 0.5 &&
+            picture.top < help.bottom - 0.5 && help.top < picture.bottom - 0.5;
+        assert.ok(!overlaps, `${JSON.stringify(help)} over ${JSON.stringify(picture)}`);
+      }
+      // Every control a finger taps is at least 44 CSS pixels square.
+      const small = await tab.evaluate(() => [...document.querySelectorAll(
+          'button, a[href], #helpbutton')].filter((e) => e.getClientRects().length > 0)
+          .map((e) => ({name: e.id || e.textContent, ...e.getBoundingClientRect().toJSON()}))
+          .filter(({width, height}) => width < 44 - 0.01 || height < 44 - 0.01));
+      assert.deepEqual(small, []);
+      assert.equal(await tab.evaluate(() => [...document.querySelectorAll('.pausecontrol')]
+          .filter((control) => control.getClientRects().length > 0).length), 1);
+      if (touch) {
+        const status = await tab.evaluate(() => document.getElementById('status').textContent);
+        assert.match(status, /[Tt]ap/);
+        assert.doesNotMatch(status, /\bTab\b/);
+      }
+      // It closes on Esc, on a press outside it and on its button.
+      await tab.press('Escape');
+      assert.equal(await isOpen(), false);
+      assert.equal(await tab.phase(), 'running', 'Esc went to the program');
+      await tap('#helpbutton');
+      const elsewhere = await rectOf(tab, '#status');
+      await tab.page.mouse.click((elsewhere.left + elsewhere.right) / 2,
+                                 (elsewhere.top + elsewhere.bottom) / 2);
+      assert.equal(await isOpen(), false);
+      await tap('#helpbutton');
+      await tap('#helpbutton');
+      assert.equal(await isOpen(), false);
+      await tab.close();
+    });
+  }
+
+  test('sizes follow the browser\'s text size', async () => {
+    const tab = await open('?clock=00:00:00.00');
+    await tab.waitForTurns(10);
+    const sizes = () => tab.evaluate(() => ({
+      text: parseFloat(getComputedStyle(document.body).fontSize),
+      button: document.getElementById('sound').getBoundingClientRect().height,
+    }));
+    const usual = await sizes();
+    const cdp = await tab.page.context().newCDPSession(tab.page);
+    await cdp.send('Page.enable');
+    await cdp.send('Page.setFontSizes', {fontSizes: {standard: 24, fixed: 20}});
+    await tab.waitFor((usual) => parseFloat(getComputedStyle(document.body).fontSize) > usual,
+                      usual.text);
+    const large = await sizes();
+    assert.equal(large.text, usual.text * 1.5);
+    assert.ok(large.button >= usual.button * 1.4, `${large.button} after ${usual.button}`);
+    await tab.close();
+  });
+});
+
 test('full screen from the button, the picture and F11; the run goes on, Escape leaves',
      async () => {
        const tab = await open('?clock=00:00:00.00', {viewport: {width: 1280, height: 800}});
@@ -192,6 +285,11 @@ test('where the page cannot have the screen, full screen fills the window', asyn
   await tab.page.tap('#fullscreen');
   const g = await geometry(tab);
   assert.equal(await tab.evaluate(() => document.getElementById('player').className), 'filled');
+  // The bar's key is the way out, and says so; Break and the one Pause control are there too.
+  assert.equal(await tab.evaluate(
+      () => document.querySelector('#touchkeys .fullscreen').textContent), 'Leave full screen');
+  assert.equal(await tab.page.isVisible('#touchkeys .pausecontrol'), true);
+  assert.equal(await tab.page.isVisible('#touchkeys [data-keystroke="break"]'), true);
   // The picture as large as the phone's width.
   assert.ok(g.picture.width >= 389, JSON.stringify(g));
   await tab.page.tap('#touchkeys .fullscreen');
@@ -208,8 +306,7 @@ describe('on a touch phone', () => {
          const reference = headlessRun(['--clock', '00:00:00.00', '--keys', '100:space,101:?']);
          const palette = reference.screen.palette;
          const tab = await open('?clock=00:00:00.00', phone);
-         assert.equal(await tab.evaluate(() => document.getElementById('touchkeys').hidden),
-                      false);
+         assert.equal(await tab.page.isVisible('#touchkeys [data-keystroke="question"]'), true);
          await tab.waitForTurns(100);
          await tab.page.tap('#screen');
          await tab.waitForPhase('waiting');
@@ -226,11 +323,11 @@ describe('on a touch phone', () => {
          await tab.close();
        });
 
-  test('Break and Pause from the bar', async () => {
+  test('Break and Pause from the controls', async () => {
     const reference = headlessRun(['--clock', '00:00:00.00', '--keys', '100:ctrl+break']);
     const broken = await open('?clock=00:00:00.00', phone);
     await broken.waitForTurns(100);
-    await broken.page.tap('#touchkeys [data-keystroke="break"]');
+    await broken.page.tap('#break');
     await broken.waitForPhase('waiting');
     const pixels = (await canvasScreen(broken, reference.screen.palette)).pixels;
     assert.deepEqual(cells(pixels, 1, 1, 7), cells(reference.screen.pixels, 1, 1, 7));
@@ -239,7 +336,7 @@ describe('on a touch phone', () => {
 
     const paused = await open('?clock=00:00:00.00', phone);
     await paused.waitForTurns(100);
-    await paused.page.tap('#touchkeys [data-keystroke="pause"]');
+    await paused.page.tap('#pause');
     await paused.waitForPhase('paused');
     const state = await paused.state();
     // A tap resumes, as any other key does, and is taken by the pause.
@@ -437,6 +534,11 @@ test('a new build replaces the old files whole, once the page is told to take it
   // A copy of the site, then a new build of it: one file changed, and its hash in the worker.
   const folder = mkdtempSync(join(tmpdir(), 'veldrim-site-'));
   cpSync(site(), folder, {recursive: true});
+  // The server's times are whole seconds, and it answers a look for a new worker with "not
+  // modified" when the file is no newer than the copy the browser has: so the old build is made
+  // older, as a deployed one is, or a new build in the same second would not be seen.
+  const past = new Date(Date.now() - 60000);
+  for (const file of readdirSync(folder)) utimesSync(join(folder, file), past, past);
   const own = await serve(folder);
   try {
     const tab = await browser.open(`${own.url}?clock=00:00:00.00`);

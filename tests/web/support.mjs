@@ -25,8 +25,10 @@ function required(name) {
 export const site = () => required('VELDRIM_SITE');
 export const binary = () => required('VELDRIM_BINARY');
 
-// Serves the page with Python's http.server on a free port of 127.0.0.1.
+// Serves the page with Python's http.server on a free port of 127.0.0.1. `served` lists the
+// requests it has answered, each {path, status}.
 export async function serve(folder) {
+  const served = [];
   const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
                        {cwd: folder, stdio: ['ignore', 'pipe', 'pipe']});
   const port = await new Promise((resolve, reject) => {
@@ -43,12 +45,19 @@ export async function serve(folder) {
     // Its log of every request goes to standard error, which must be read, or the server stops
     // once the pipe is full; the last of it is kept for a server that ends.
     let log = '';
+    let partial = '';
     server.stderr.on('data', (data) => {
       log = (log + data).slice(-2000);
+      const lines = (partial + data).split('\n');
+      partial = lines.pop();
+      for (const line of lines) {
+        const match = /"GET (\S+) HTTP\/[\d.]+" (\d+)/.exec(line);
+        if (match) served.push({path: match[1], status: Number(match[2])});
+      }
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}: ${seen}${log}`)));
   });
-  return {url: `http://127.0.0.1:${port}/`, pid: server.pid, close: () => server.kill()};
+  return {url: `http://127.0.0.1:${port}/`, pid: server.pid, served, close: () => server.kill()};
 }
 
 // A virtual X server of the caller's own, on a free display: where headless Firefox finds the

@@ -5,17 +5,23 @@
 export function keepOffline(updateButton) {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   navigator.serviceWorker.register('sw.js').then((registration) => {
-    const offer = () => {
-      if (!registration.waiting || !navigator.serviceWorker.controller) return;
+    // A new build is offered once its worker is installed, from the worker's own state: the
+    // registration's `waiting` may be set only after the worker's change of state is told.
+    const offer = (worker) => {
+      if (worker.state !== 'installed' || !navigator.serviceWorker.controller) return;
       updateButton.hidden = false;
-      updateButton.onclick = () => registration.waiting.postMessage({veldrim: 'activate'});
+      updateButton.onclick = () => worker.postMessage({veldrim: 'activate'});
     };
-    // A new build may be on its way already, as the browser looks for one now and then; the page
-    // asks for a look too, each time it loads.
-    const watch = () => registration.installing?.addEventListener('statechange', offer);
-    offer();
-    watch();
-    registration.addEventListener('updatefound', watch);
+    const follow = (worker) => {
+      if (!worker) return;
+      worker.addEventListener('statechange', () => offer(worker));
+      offer(worker);
+    };
+    // A new build may be on its way or waiting already (the browser looks for one as the page
+    // loads and now and then); the page asks for a look too, each time it loads.
+    registration.addEventListener('updatefound', () => follow(registration.installing));
+    follow(registration.waiting);
+    follow(registration.installing);
     if (navigator.onLine) registration.update().catch(() => {});
     // The new build has taken over: the page starts again on it.
     navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());

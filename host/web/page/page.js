@@ -4,8 +4,9 @@
 // beside the picture. While the program waits for a key, is paused or has ended, nothing of the
 // page runs: no animation frame, no timer, no audio.
 
-import {describeProblem, linkTo, readParameters, readScaling, runArguments} from './address.js';
-import {answerEmbedder, tellEmbedder} from './embedding.js';
+import {describeProblem, kRunParameters, linkTo, readParameters, readScaling, runArguments} from
+    './address.js';
+import {answerEmbedder, readEmbedder, tellEmbedder} from './embedding.js';
 import {Fullscreen} from './fullscreen.js';
 import {kKeystrokes, keptKey, modifierBits} from './keys.js';
 import {fetchWithProgress} from './loader.js';
@@ -33,7 +34,10 @@ const progress = $('progress');
 const consoleText = $('console');
 const again = $('again');
 const soundButton = $('sound');
-const pauseButton = $('pause');
+const pauseControls = document.querySelectorAll('.pausecontrol');
+const helpButton = $('helpbutton');
+const help = $('help');
+const spoken = $('spoken');
 const scalingButton = $('scaling');
 const link = $('link');
 const status = $('status');
@@ -57,10 +61,21 @@ let framesRun = 0;
 const heldCodes = new Set();
 let layoutMap = null;
 let lastPointerWasTouch = false;
+// While the tab is hidden the run holds in its wait, as if paused, and the audio is suspended.
+let hidden = document.visibilityState === 'hidden';
+// Whether the embedding page has been told that its commands act.
+let readyTold = false;
+// Commands of the embedding page that wait for the run to take their key: each is answered once
+// the phase has left the one it came in.
+const settling = [];
+// How much of the text screen's words the live region has had.
+let wordsSpoken = 0;
+let wordsText = '';
+const embedder = readEmbedder(parameters);
 
 const phase = () => (problem ? 'ended' : module ? kPhases[module._veldrim_phase()] : 'loading');
 // The program runs (and so needs frames) unless it waits for a key event or has ended.
-const running = () => module !== null && !ended && waitKind !== kKeyEvent;
+const running = () => module !== null && !ended && waitKind !== kKeyEvent && !hidden;
 
 // --- The program's waits ---
 
@@ -86,6 +101,7 @@ timerChannel.port1.onmessage = () => {
 };
 
 function resume() {
+  if (hidden) return;
   const resumeProgram = wake;
   wake = null;
   waitKind = -1;
@@ -215,10 +231,14 @@ window.addEventListener('keydown', (event) => {
 
 // --- Touch: the PC's keys on the screen ---
 
+// On a touch screen the bar has the keys a tap stands for, and the status speaks of taps.
 function showTouchKeys() {
-  if (touchKeys.hidden) touchKeys.hidden = false;
+  if (!document.body.classList.contains('touch')) {
+    document.body.classList.add('touch');
+    shownControls = '';
+    showPhase();
+  }
 }
-if (matchMedia('(any-pointer: coarse)').matches) showTouchKeys();
 for (const button of touchKeys.querySelectorAll('[data-keystroke]')) {
   // On the press, as a key is, and without taking the focus from the picture.
   button.addEventListener('pointerdown', (event) => {
@@ -237,7 +257,7 @@ const fullscreen = new Fullscreen(player, () => {
   const on = fullscreen.active;
   for (const button of document.querySelectorAll('.fullscreen')) {
     button.setAttribute('aria-pressed', String(on));
-    if (button.id === 'fullscreen') button.textContent = on ? 'Leave full screen' : 'Full screen';
+    button.textContent = on ? 'Leave full screen' : 'Full screen';
   }
   if (on) stage.focus({preventScroll: true});
 });
@@ -247,23 +267,54 @@ for (const button of document.querySelectorAll('.fullscreen')) {
 
 // --- The controls ---
 
+// The switch follows the user's choice, whatever the audio does meanwhile (paused, suspended, not
+// yet started). Until the first gesture has started the audio, it shows off.
+const soundChosen = () => speaker.wanted && speaker.context !== null;
 soundButton.addEventListener('click', () => {
-  speaker.setWanted(!speaker.playing);
+  speaker.setWanted(!soundChosen());
 });
 speaker.onChange = () => {
   const playing = speaker.playing;
-  soundButton.setAttribute('aria-pressed', String(speaker.wanted && speaker.context !== null));
-  soundButton.textContent = speaker.wanted && speaker.context ? 'Sound on' : 'Sound off';
+  soundButton.setAttribute('aria-pressed', String(soundChosen()));
+  soundButton.textContent = soundChosen() ? 'Sound on' : 'Sound off';
   soundButton.title = speaker.failure ? `No sound: ${speaker.failure.message}` :
       playing || speaker.context ? '' : 'Sound starts with your first click, tap or key';
 };
 speaker.onChange();
 
-pauseButton.addEventListener('click', () => {
-  if (!module) return;
-  // The keyboard's own ways: Ctrl+NumLock pauses, the next other key resumes.
-  strike(module._veldrim_paused() ? 'space' : 'pause');
-});
+// One Pause control shows at a time: the controls' own, or the bar's in full screen.
+for (const control of pauseControls) {
+  control.addEventListener('click', () => {
+    if (!module) return;
+    // The keyboard's own ways: Ctrl+NumLock pauses, the next other key resumes.
+    strike(module._veldrim_paused() ? 'space' : 'pause');
+  });
+}
+$('break').addEventListener('click', () => strike('break'));
+
+// --- The key help: a panel of its own beside the picture, never over it ---
+
+function showHelp(open) {
+  if (help.hidden !== open) return;
+  help.hidden = !open;
+  helpButton.setAttribute('aria-expanded', String(open));
+}
+helpButton.addEventListener('click', () => showHelp(help.hidden));
+// Esc closes it, and goes no further; so does a press anywhere else.
+window.addEventListener('keydown', (event) => {
+  if (event.code === 'Escape' && !help.hidden && !fullscreen.active) {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    const within = help.contains(document.activeElement);
+    showHelp(false);
+    if (within) helpButton.focus();
+  }
+}, true);
+window.addEventListener('pointerdown', (event) => {
+  if (!help.hidden && !help.contains(event.target) && !helpButton.contains(event.target)) {
+    showHelp(false);
+  }
+}, true);
 
 function showScaling() {
   scalingButton.setAttribute('aria-pressed', String(scaling === 'integer'));
@@ -304,21 +355,64 @@ function showPhase() {
   const controls = `${now} ${paused} ${focused} ${takesKeys()}`;
   if (controls !== shownControls) {
     shownControls = controls;
-    pauseButton.disabled = !(now === 'running' || now === 'paused');
-    pauseButton.textContent = paused ? 'Resume' : 'Pause';
-    pauseButton.setAttribute('aria-pressed', String(paused));
+    const touch = document.body.classList.contains('touch');
+    for (const control of pauseControls) {
+      control.disabled = !(now === 'running' || now === 'paused');
+      control.textContent = paused ? 'Resume' : 'Pause';
+      control.setAttribute('aria-pressed', String(paused));
+    }
+    $('break').disabled = !takesKeys();
     stage.classList.toggle('keys', focused && takesKeys());
     status.textContent = !takesKeys() ? '' :
-        paused ? 'Paused: any key but Shift, Ctrl, Alt, Insert or a lock key resumes' :
+        paused ? (touch ? 'Paused: a tap resumes' :
+                          'Paused: any key but Shift, Ctrl, Alt, Insert or a lock key resumes') :
+        touch ? 'Tap the picture to play' :
         focused ? 'Keys go to the program · Tab leaves' : 'Click the picture to type to it';
+    document.title = paused ? 'veldrim (paused)' : 'veldrim';
   }
   speaker.setIdle(!running());
+  speakWords();
+  if (!readyTold && now !== 'loading' && now !== 'starting') {
+    readyTold = true;
+    tellEmbedder({veldrim: 'ready'});
+  }
   if (now !== lastPhase) {
     lastPhase = now;
     updateLink();
     tellEmbedder({veldrim: 'phase', phase: now});
   }
+  for (let i = settling.length - 1; i >= 0; --i) {
+    if (settling[i].from !== now) settling.splice(i, 1)[0].done();
+  }
 }
+
+// The words the text screen shows (the farewell, the credit, a report, the prompt) go to a live
+// region as they come, so that a screen reader says them.
+function speakWords() {
+  if (!module) return;
+  const length = module._veldrim_screen_words_length();
+  if (length === wordsSpoken) return;
+  const words = module.UTF8ToString(module._veldrim_screen_words());
+  // A shorter text is the screen's after a mode switch: all of it is new.
+  const fresh = length > wordsSpoken && words.startsWith(wordsText) ?
+      words.slice(wordsText.length) : words;
+  wordsSpoken = length;
+  wordsText = words;
+  if (fresh.trim() !== '') spoken.textContent = fresh.trim();
+}
+
+// Hidden means held: the run stands in its wait, no frame runs, the audio is suspended; on return
+// it goes on where it stood, and its pace starts afresh.
+document.addEventListener('visibilitychange', () => {
+  hidden = document.visibilityState === 'hidden';
+  speaker.setHidden(hidden);
+  if (!hidden && wake && waitKind !== kKeyEvent) {
+    speaker.rebase();
+    resume();
+  }
+  if (running()) requestFrame();
+  showPhase();
+});
 
 function showMessage(text) {
   canvas.hidden = true;
@@ -382,11 +476,33 @@ const page = {
 function showAddressProblem(text) {
   ended = true;
   problem = true;
-  showMessage(`This address asks for a run that cannot be: ${text}.`);
+  const message = `This address asks for a run that cannot be: ${text}.`;
+  showMessage(message);
+  spoken.textContent = message;
   again.textContent = 'Start a run of its own';
   again.onclick = () => location.assign(location.pathname);
   again.hidden = false;
   speaker.setIdle(true);
+  tellEnd('refused', message);
+}
+
+// Tells the embedding page that the run is over before it ran: refused, or failed to start.
+function tellEnd(reason, message) {
+  if (!readyTold) {
+    readyTold = true;
+    tellEmbedder({veldrim: 'ready'});
+  }
+  lastPhase = 'ended';
+  tellEmbedder({veldrim: 'phase', phase: 'ended', reason, message});
+}
+
+// The page cannot run the program at all.
+function showFailure(message) {
+  showMessage(message);
+  spoken.textContent = message;
+  ended = true;
+  problem = true;
+  tellEnd('error', message);
 }
 
 // --- For tests, embedding pages and people who look ---
@@ -407,12 +523,20 @@ window.veldrimTest = {
     return link.href;
   },
   sound: () => speaker.report(),
+  hidden: () => hidden,
 };
 
 answerEmbedder({
   start(run) {
-    // The run's parameters go in the fragment; the page starts afresh with them.
-    const target = new URL(`${location.pathname}#${new URLSearchParams(run)}`, location.href);
+    // The run's parameters go in the fragment; the page starts afresh with them, and keeps the
+    // address's other parameters (the embedder, the scaling) in its query.
+    const kept = new URLSearchParams();
+    for (const [name, value] of parameters) {
+      if (!kRunParameters.includes(name)) kept.set(name, value);
+    }
+    const query = kept.toString() === '' ? '' : `?${kept}`;
+    const target = new URL(`${location.pathname}${query}#${new URLSearchParams(run)}`,
+                           location.href);
     if (target.href === location.href) {
       location.reload();
     } else {
@@ -420,10 +544,13 @@ answerEmbedder({
     }
   },
   pause() {
-    if (module && !module._veldrim_paused() && phase() === 'running') strike('pause');
+    strike('pause');
   },
   resume() {
-    if (module && module._veldrim_paused()) strike('space');
+    strike('space');
+  },
+  whenSettled(done) {
+    settling.push({from: phase(), done});
   },
   sound(on) {
     speaker.setWanted(on);
@@ -438,9 +565,8 @@ answerEmbedder({
     link: window.veldrimTest.link(),
     state: window.veldrimState(),
   }),
-});
+}, embedder.origin ?? '*');
 
-keepOffline($('update'));
 
 // --- The run ---
 
@@ -449,8 +575,12 @@ function startProgram() {
     showAddressProblem(describeProblem('scaling', 0, 'scaling must be integer or sharp'));
     return;
   }
+  if (embedder.origin === null) {
+    showAddressProblem(describeProblem('embedder', 0, embedder.refusal));
+    return;
+  }
   if (typeof WebAssembly !== 'object') {
-    showMessage('This browser cannot run WebAssembly, which the page runs the program as.');
+    showFailure('This browser cannot run WebAssembly, which the page runs the program as.');
     return;
   }
   const program = fetchWithProgress('veldrim.wasm', (fraction) => {
@@ -464,7 +594,7 @@ function startProgram() {
     instantiateWasm(imports, done) {
       program.then((bytes) => WebAssembly.instantiate(bytes, imports))
           .then(({instance, module: compiled}) => done(instance, compiled))
-          .catch((error) => showMessage(`The page could not start the program: ${error}`));
+          .catch((error) => showFailure(`The page could not start the program: ${error}`));
       return {};
     },
     onRuntimeInitialized() {
@@ -473,11 +603,18 @@ function startProgram() {
       picture.setModule(module);
     },
   };
+  // The worker that keeps the files offline takes them from the browser's cache, so it starts once
+  // the page has them all.
+  const loaded = new Promise((resolve) => {
+    if (document.readyState === 'complete') resolve();
+    window.addEventListener('load', resolve, {once: true});
+  });
+  Promise.all([program, loaded]).then(() => keepOffline($('update')), () => {});
   createVeldrim(moduleArguments).catch((error) => {
-    showMessage(`The page could not start the program: ${error}`);
+    showFailure(`The page could not start the program: ${error}`);
   });
 }
 
 stage.focus({preventScroll: true});
-tellEmbedder({veldrim: 'ready'});
+if (matchMedia('(any-pointer: coarse)').matches) showTouchKeys();
 startProgram();

@@ -27,6 +27,7 @@ export class Speaker {
     this.starting = null;
     this.failure = null;
     this.idle = false;
+    this.hidden = false;
     this.baseFrames = 0;
     this.baseTime = 0;
     this.clicksSent = 0;
@@ -51,7 +52,7 @@ export class Speaker {
   // Whether the audio must stand still: the sound is off, or the program is idle and its last
   // click has played out.
   get mustBeSilent() {
-    return !this.wanted || (this.idle && this.drainTimer === null);
+    return !this.wanted || this.hidden || (this.idle && this.drainTimer === null);
   }
 
   // A gesture of the user's, which lets the page start the audio.
@@ -65,7 +66,7 @@ export class Speaker {
     if (!this.context) {
       if (on) this.start();
     } else if (on) {
-      if (!this.idle) this.context.resume();
+      if (!this.idle && !this.hidden) this.context.resume();
     } else {
       this.context.suspend();
     }
@@ -78,6 +79,7 @@ export class Speaker {
   setIdle(idle) {
     if (idle === this.idle) return;
     this.idle = idle;
+    if (this.hidden) return;
     clearTimeout(this.drainTimer);
     clearTimeout(this.suspendTimer);
     this.drainTimer = null;
@@ -90,11 +92,32 @@ export class Speaker {
     }
   }
 
+  // The tab is hidden (true) or shown again (false). Hidden, the audio is suspended at once and the
+  // tone queue stands, as the run does; shown, it goes on where it stood.
+  setHidden(hidden) {
+    if (hidden === this.hidden) return;
+    this.hidden = hidden;
+    if (hidden) {
+      clearTimeout(this.drainTimer);
+      clearTimeout(this.suspendTimer);
+      this.drainTimer = null;
+      if (this.context) this.context.suspend();
+    } else {
+      this.rebase();
+      if (this.idle) {
+        this.drain();
+      } else if (this.context && this.wanted && this.context.state !== 'running') {
+        this.context.resume();
+      }
+    }
+  }
+
   start() {
     if (this.starting || !window.AudioContext) return this.starting;
     this.starting = (async () => {
       const context = new AudioContext({sampleRate: kSampleRate, latencyHint: 'interactive'});
       this.context = context;
+      this.onChange();
       await context.audioWorklet.addModule('speaker_worklet.js');
       const node = new AudioWorkletNode(context, 'veldrim-speaker',
                                         {numberOfInputs: 0, outputChannelCount: [1],
@@ -197,6 +220,7 @@ export class Speaker {
       wanted: this.wanted,
       playing: this.playing,
       idle: this.idle,
+      hidden: this.hidden,
       clicksSent: this.clicksSent,
       ...this.played,
     };

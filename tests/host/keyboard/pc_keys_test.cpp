@@ -68,6 +68,47 @@ TEST(PositionKeys, TheQuestionMarkAsTyped) {
   EXPECT_EQ(events[0].keystroke, (machine::Keystroke{'?', 0x35}));
 }
 
+TEST(PositionKeys, ACharacterThePcLacksTypesTheUsKeyAtItsPosition) {
+  struct Case {
+    const char* what;
+    int usage;
+    char32_t layoutCharacter;
+    bool shift, ctrl, rightAlt;
+    const char* text;
+    machine::Keystroke keystroke;
+  } cases[] = {
+      {"cyrillic", usage::kA, U'ф', false, false, false, "ф", {'a', 0x1E}},
+      {"cyrillic with shift", usage::kA, U'ф', true, false, false, "Ф", {'A', 0x1E}},
+      {"hebrew", usage::kA, U'ש', false, false, false, "ש", {'a', 0x1E}},
+      {"kana", usage::kSemicolon, U'れ', false, false, false, "れ", {';', 0x27}},
+      {"a shifted digit", usage::k1 + 1, U'é', true, false, false, "€", {'@', 0x03}},
+      // The right Alt that typed the euro sign is the PC's right Alt: Alt with the key.
+      {"altgr euro", usage::kA + 4, U'e', false, false, true, "€", {0, 0x12}},
+      {"ctrl with a cyrillic key", usage::kA, U'ф', false, true, false, "", {1, 0x1E}},
+      {"ctrl with a cyrillic key and its text",
+       usage::kA,
+       U'ф',
+       false,
+       true,
+       false,
+       "ф",
+       {1, 0x1E}},
+      // What the PC has stays as typed, whatever the position.
+      {"greek alpha, in the PC's set", usage::kA, U'α', false, false, false, "α", {0xE0, 0x1E}},
+      {"a moved letter", usage::kA + 16, U'a', false, false, false, "a", {'a', 0x10}},
+  };
+  for (const Case& c : cases) {
+    KeyModifiers modifiers;
+    modifiers.shift = c.shift;
+    modifiers.ctrl = c.ctrl;
+    modifiers.rightAlt = c.rightAlt;
+    const auto events = TranslatePositionKey(PositionKeyInput{
+        true, static_cast<std::uint16_t>(c.usage), c.layoutCharacter, modifiers, c.text});
+    ASSERT_EQ(events.size(), 1u) << c.what;
+    EXPECT_EQ(events[0].keystroke, c.keystroke) << c.what;
+  }
+}
+
 TEST(PcKeys, PcCharacterSet) {
   EXPECT_EQ(PcCharacterOf(U'A'), 'A');
   EXPECT_EQ(PcCharacterOf(U'~'), '~');

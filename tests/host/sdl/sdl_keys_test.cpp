@@ -31,7 +31,9 @@ const PressCase kPresses[] = {
     {"AltGr character", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, "@", machine::Keystroke{'@', 0x10}},
     {"accented character", SDL_SCANCODE_2, SDLK_2, KMOD_NONE, "\xC3\xA9",
      machine::Keystroke{0x82, 0x03}},
-    {"character the PC lacks", SDL_SCANCODE_E, SDLK_e, KMOD_NONE, "\xE2\x82\xAC", std::nullopt},
+    // A character the PC lacks types the US layout's key at that position.
+    {"character the PC lacks", SDL_SCANCODE_E, SDLK_e, KMOD_NONE, "\xE2\x82\xAC",
+     machine::Keystroke{'e', 0x12}},
     {"dead key", SDL_SCANCODE_APOSTROPHE, SDLK_QUOTE, KMOD_NONE, "", std::nullopt},
     {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, " ", machine::Keystroke{' ', 0x39}},
     {"enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, "", machine::Keystroke{13, 0x1C}},
