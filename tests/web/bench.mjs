@@ -21,30 +21,43 @@ import {binary, engines, launch, serve, site} from './support.mjs';
 const kMeasureMs = Number(process.env.VELDRIM_BENCH_MS || 5000);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The processor time, in seconds, of each Firefox content process under `root`.
-function firefoxContentSeconds(root) {
-  const parents = new Map();
-  const commands = new Map();
-  const times = new Map();
+const kTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+
+// Every process now: its parent, its processor time in seconds, and its command line.
+function processes() {
+  const table = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
       const stat = readFileSync(`/proc/${name}/stat`, 'latin1');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(name), Number(fields[1]));
-      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / 100);
-      commands.set(Number(name), readFileSync(`/proc/${name}/cmdline`, 'latin1'));
+      table.set(Number(name), {
+        parent: Number(fields[1]),
+        seconds: (Number(fields[11]) + Number(fields[12])) / kTicks,
+        command: readFileSync(`/proc/${name}/cmdline`, 'latin1'),
+      });
     } catch {
       // A process that ended meanwhile.
     }
   }
-  const under = (pid) => {
-    for (let at = pid; at > 1; at = parents.get(at) ?? 0) if (at === root) return true;
-    return false;
-  };
+  return table;
+}
+
+// Whether `pid` is `root` or under it, and not under any of `except`.
+function isUnder(table, pid, root, except = []) {
+  for (let at = pid; at > 1; at = table.get(at)?.parent ?? 0) {
+    if (except.includes(at)) return false;
+    if (at === root) return true;
+  }
+  return false;
+}
+
+// The processor time, in seconds, of each Firefox content process under `root`.
+function firefoxContentSeconds(root) {
+  const table = processes();
   const seconds = new Map();
-  for (const [pid, command] of commands) {
-    if (under(pid) && command.includes('-isForBrowser')) seconds.set(pid, times.get(pid));
+  for (const [pid, {seconds: worked, command}] of table) {
+    if (isUnder(table, pid, root) && command.includes('-isForBrowser')) seconds.set(pid, worked);
   }
   return seconds;
 }
@@ -197,32 +210,11 @@ async function benchEngine(engine, server) {
 
 // The processor time, in seconds, of `root` and every process under it but those under `except`.
 function treeSeconds(root, except = []) {
-  const parents = new Map();
-  const times = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'latin1');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(name), Number(fields[1]));
-      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / kTicks);
-    } catch {
-      // A process that ended meanwhile.
-    }
-  }
+  const table = processes();
   let total = 0;
-  for (const [pid, seconds] of times) {
-    for (let at = pid; at > 1; at = parents.get(at) ?? 0) {
-      if (except.includes(at)) break;
-      if (at === root) {
-        total += seconds;
-        break;
-      }
-    }
-  }
+  for (const [pid, {seconds}] of table) if (isUnder(table, pid, root, except)) total += seconds;
   return total;
 }
-const kTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
 // The share of a core that a tree of processes takes over kMeasureMs, after a second to settle.
 async function treeShare(root, except) {
