@@ -6,16 +6,24 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: foreign_window WIDTH HEIGHT [--vroot]\n");
     return 2;
   }
+  // A server just started, on a loaded machine, has once refused the first connection; so it is
+  // asked again for a few seconds before the test is told there is none.
   Display* display = XOpenDisplay(nullptr);
+  for (int attempt = 0; display == nullptr && attempt < 50; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    display = XOpenDisplay(nullptr);
+  }
   if (display == nullptr) {
     std::fprintf(stderr, "foreign_window: no X display\n");
     return 1;
