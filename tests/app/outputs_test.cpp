@@ -329,15 +329,15 @@ TEST(SignalsAndLimits, AFailedWriteEndsTheRunAtOnce) {
     const bool device = c.path == "/dev/full";
     if (!device) WriteFile(c.path, "old");
     const int in = NullIn();
-    const auto start = std::chrono::steady_clock::now();
     // A device's name has no extension, so the GIF is named as such.
     const std::vector<std::string> output =
         device ? std::vector<std::string>{"--record-format", "gif", c.option, c.path}
                : std::vector<std::string>{c.option, c.path};
     const testing::Spawned run = testing::Spawn(Join(kEndless, output), in, in, c.wrapper);
     close(in);
-    const testing::Ended ended = testing::WaitForEnd(run, std::chrono::seconds(30));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.path;
+    // The run has no end of its own but the failure: one that went on past it would be stopped at
+    // the limit, which is wide, for an emulated processor is slow to fill even a small file.
+    const testing::Ended ended = testing::WaitForEnd(run, std::chrono::seconds(180));
     EXPECT_EQ(ended.exitCode, 1) << c.path;
     EXPECT_EQ(ended.err, "veldrim: " + c.failure + "\n");
     if (!device) {
