@@ -563,8 +563,22 @@ test('a new build replaces the old files whole, once the page is told to take it
       window.oldBuild = true;
     });
     await tab.click('#update');
-    // The page starts again on the new build.
-    await tab.waitFor(() => !window.oldBuild && window.veldrimTest?.turns() > 10);
+    // The page starts again on the new build; a failure says where the workers stood.
+    await tab.waitFor(() => !window.oldBuild && window.veldrimTest?.turns() > 10).catch(
+        async (error) => {
+          const seen = await tab.evaluate(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            const state = (worker) => worker && `${worker.state} ${worker.scriptURL}`;
+            return JSON.stringify({
+              oldBuild: window.oldBuild ?? false, turns: window.veldrimTest?.turns(),
+              update: !document.getElementById('update').hidden,
+              controller: state(navigator.serviceWorker.controller),
+              active: state(registration?.active), waiting: state(registration?.waiting),
+              installing: state(registration?.installing),
+            });
+          }).catch((reason) => `(nothing read: ${reason.message})`);
+          throw new Error(`${error.message}; the page and its workers: ${seen}`);
+        });
     const newCss = await tab.evaluate(() => fetch('page.css').then((response) => response.text()));
     assert.ok(newCss.includes('a new build'));
     const caches = await tab.evaluate(() => window.caches.keys());
