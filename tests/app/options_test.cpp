@@ -86,7 +86,7 @@ const std::string kWindowIdRule =
 const std::string kNoFiles =
     " (a screensaver draws into a window of another program's and writes no files)";
 
-std::string kNoFormat(const std::string& path) {
+std::string NoFormatRefusal(const std::string& path) {
   return "--record: '" + path +
          "' has no extension of a format written here (.gif, .mp4, .webm or .mkv); "
          "--record-format names one";
@@ -192,9 +192,9 @@ TEST(ParseOptions, FaultsAreOneLineAndExitTwo) {
       {{"--record-format", "mp4"}, "--record-format needs --record"},
       {{"--record", "a.mp4", "--record-format", "MP4"},
        "--record-format must be gif, mp4, webm or mkv"},
-      {{"--record", "clip.mov"}, kNoFormat("clip.mov")},
-      {{"--record", "clip"}, kNoFormat("clip")},
-      {{"--record", "/dev/stdout"}, kNoFormat("/dev/stdout")},
+      {{"--record", "clip.mov"}, NoFormatRefusal("clip.mov")},
+      {{"--record", "clip"}, NoFormatRefusal("clip")},
+      {{"--record", "/dev/stdout"}, NoFormatRefusal("/dev/stdout")},
       {{"--root", "--record-format", "gif"}, "--record-format cannot go with --root" + kNoFiles},
   };
   for (const Case& c : cases) {
