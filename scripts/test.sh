@@ -12,7 +12,8 @@ run_suite() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DVELDRIM_WERROR=ON "$@" >/dev/null
-  ninja -C "$dir" >/dev/null
+  # ninja says a compiler's errors on its standard output, so that is shown when it fails.
+  ninja -C "$dir" >"$dir/build.log" || { cat "$dir/build.log"; exit 1; }
   (cd "$dir" && ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-})
 }
 
@@ -90,7 +91,7 @@ echo "== the keyboard handler, the break check and the parsers of outside text u
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELDRIM_FUZZ=ON \
   -DVELDRIM_BENCH=OFF >/dev/null
 ninja -C build/fuzz user_break_fuzz key_script_fuzz clock_fuzz number_option_fuzz settings_fuzz \
-  >/dev/null
+  >build/fuzz/build.log || { cat build/fuzz/build.log; exit 1; }
 (cd build/fuzz && ctest --output-on-failure -R Fuzz)
 echo "== the threaded machine under ThreadSanitizer"
 # The keyboard handler and the presenter run on threads of their own; these tests drive them. What
