@@ -19,23 +19,7 @@ chmod 711 "$work"
 home="$work/home"
 mkdir "$home"
 cp "$XAUTHORITY" "$home/auth"
-# The user runs a copy of the program kept here: the build may sit in a folder that only its owner
-# may enter (a clone in root's home, or in a folder of mktemp -d).
-cp "$veldrim" "$home/veldrim"
-# The hack is veldrim behind a wrapper that passes the daemon's SIGTERM on and keeps what veldrim
-# says and its exit code.
-cat >"$home/hack" <<HACK
-#!/bin/sh
-echo \$\$ >"$home/hack.pid"
-"$home/veldrim" "\$@" 2>"$home/hack.err" &
-child=\$!
-echo \$child >"$home/veldrim.pid"
-trap 'kill -TERM \$child' TERM
-wait \$child
-wait \$child
-echo \$? >"$home/veldrim.status"
-HACK
-chmod 755 "$home/hack"
+write_hack "$home/hack"
 cat >"$home/.xscreensaver" <<CONFIG
 timeout:	0:30:00
 cycle:	0:00:00

@@ -55,3 +55,24 @@ expect_quiet_end() {
   [ -s "$work/out" ] && fail "$1: unexpected output on standard output"
   return 0
 }
+
+# Writes at HACK the hack that the X screensaver's own programs run, as their own user: a copy of
+# veldrim in $home (the build may sit in a folder that only its owner may enter, a clone in root's
+# home or in a folder of mktemp -d) behind a wrapper that keeps its command line, its pid, what it
+# says and its exit code in $home, and passes SIGTERM on.
+write_hack() {
+  local hack=$1
+  cp "$veldrim" "$home/veldrim"
+  cat >"$hack" <<HACK
+#!/bin/sh
+echo "\$@" >"$home/hack.args"
+"$home/veldrim" "\$@" 2>"$home/hack.err" &
+child=\$!
+echo \$child >"$home/veldrim.pid"
+trap 'kill -TERM \$child' TERM
+wait \$child
+wait \$child
+echo \$? >"$home/veldrim.status"
+HACK
+  chmod 755 "$hack"
+}

@@ -9,6 +9,7 @@ x_tools="xscreensaver-settings runuser import convert xwininfo"
 here=$(dirname "$0")
 . "$here/x_server.sh"
 . "$here/window_run.sh"
+. "$here/saver_run.sh"
 
 user=nobody
 id "$user" >/dev/null 2>&1 || { echo "SKIP: no user $user to run the settings as"; exit 77; }
@@ -17,23 +18,7 @@ chmod 711 "$work"
 home="$work/home"
 mkdir -p "$home/bin"
 cp "$XAUTHORITY" "$home/auth"
-# The user runs a copy of the program kept here: the build may sit in a folder that only its owner
-# may enter (a clone in root's home, or in a folder of mktemp -d).
-cp "$veldrim" "$home/bin/veldrim.real"
-# The hack is veldrim behind a wrapper that keeps its command line, what it says and its exit code,
-# and passes the settings program's SIGTERM on.
-cat >"$home/bin/veldrim" <<HACK
-#!/bin/sh
-echo "\$@" >"$home/hack.args"
-"$home/bin/veldrim.real" "\$@" 2>"$home/hack.err" &
-child=\$!
-echo \$child >"$home/veldrim.pid"
-trap 'kill -TERM \$child' TERM
-wait \$child
-wait \$child
-echo \$? >"$home/veldrim.status"
-HACK
-chmod 755 "$home/bin/veldrim"
+write_hack "$home/bin/veldrim"
 cat >"$home/.xscreensaver" <<CONFIG
 mode:	one
 selected:	0
@@ -41,7 +26,7 @@ programs:	$home/bin/veldrim --root --clock 00:00:00.00 --turns 5000 \n
 CONFIG
 chown -R "$user" "$home"
 # The work folder lies in $TMPDIR, or /tmp; one that the user may not pass leaves no place to run it.
-runuser -u "$user" -- test -x "$home/bin/veldrim.real" ||
+runuser -u "$user" -- test -x "$home/veldrim" ||
   { echo "SKIP: the user $user cannot reach $work (set TMPDIR to a folder every user may pass)"; exit 77; }
 
 runuser -u "$user" -- env -i HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="$home/auth" \
