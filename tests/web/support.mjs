@@ -63,7 +63,9 @@ export async function serve(folder) {
 // A virtual X server of the caller's own, on a free display: where headless Firefox finds the
 // OpenGL (Mesa's, on the processor) that its WebGL needs.
 export async function startXvfb() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+  // -noreset: a client that connects while the server resets (after its last client left) is dropped.
+  const args = ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'];
+  const server = spawn('Xvfb', args,
                        {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
   const display = await new Promise((resolve, reject) => {
     let seen = '';

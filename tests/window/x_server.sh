@@ -38,7 +38,9 @@ start_x_server() {
   # The server takes every cookie in its file whatever display the entry names.
   : >"$x_dir/auth"
   xauth -q -f "$x_dir/auth" add :0 . "$cookie" || return 1
-  Xvfb -displayfd 3 -screen 0 "${x_screen:-1280x1024x24}" -nolisten tcp -auth "$x_dir/auth" \
+  # -noreset: else the server resets whenever its last client leaves, and drops a client that
+  # connects meanwhile (a tool's query, then the program at once: under load it failed often).
+  Xvfb -displayfd 3 -screen 0 "${x_screen:-1280x1024x24}" -nolisten tcp -noreset -auth "$x_dir/auth" \
     3>"$x_dir/display" >"$x_dir/log" 2>&1 &
   x_pid=$!
   local deadline=$((SECONDS + 30))
