@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "machine/palette.h"
+#include "machine/screen.h"
 #include "tests/support/png_read.h"
-#include "tests/support/run_fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/support/spawn.h"
 
-namespace veldrim::app {
+namespace veldrim::capture {
 namespace {
 
 using testing::TempPath;
@@ -608,4 +609,4 @@ TEST(VideoRecording, AMissingEncoderIsSaidBeforeTheFirstTurn) {
 #endif
 
 }  // namespace
-}  // namespace veldrim::app
+}  // namespace veldrim::capture

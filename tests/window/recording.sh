@@ -8,9 +8,8 @@
 set -u
 veldrim=$1
 x_tools="ffmpeg ffprobe convert cmp identify prlimit xdotool import"
-here=$(dirname "$0")
-. "$here/../window/x_server.sh"
-. "$here/../window/window_run.sh"
+. "$(dirname "$0")/x_server.sh"
+. "$(dirname "$0")/window_run.sh"
 
 clock=12:34:56.37
 "$veldrim" --headless --clock $clock --turns 2000 --record "$work/headless.mkv" \

@@ -9,11 +9,11 @@
 
 #include "tests/support/gif_decode.h"
 #include "tests/support/png_read.h"
-#include "tests/support/run_fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/support/synth_click_meter.h"
 #include "tests/support/wav_test_file.h"
 
-namespace veldrim::app {
+namespace veldrim::capture {
 namespace {
 
 using testing::ReadFile;
@@ -83,4 +83,4 @@ TEST(Recording, TheWavHoldsEveryClickAtItsPitchAndLength) {
 }
 
 }  // namespace
-}  // namespace veldrim::app
+}  // namespace veldrim::capture
