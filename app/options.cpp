@@ -1,6 +1,5 @@
 #include "app/options.h"
 
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "capture/output_file.h"
 #include "capture/recording_format.h"
 #include "host/local_clock.h"
+#include "host/os/descriptor.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
@@ -57,7 +57,7 @@ class PlainFormatter final : public CLI::Formatter {
 // device, a closed pipe) is a failure of ours, as it is for any tool.
 int WriteHelpText(std::string_view text) {
   while (!text.empty()) {
-    const ssize_t put = write(1, text.data(), text.size());
+    const long put = os::WriteSome(1, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       host::ReportFailure("write error", put < 0 ? std::strerror(errno) : "nothing written");
