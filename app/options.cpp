@@ -22,6 +22,7 @@
 #include "capture/recording_format.h"
 #include "host/local_clock.h"
 #include "host/os/descriptor.h"
+#include "host/os/user_folders.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
@@ -623,14 +624,8 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
 }  // namespace
 
 std::string DefaultSettingsPath() {
-  // Only an absolute XDG_CONFIG_HOME counts. Otherwise the folder that it stands for by default is
-  // used.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/veldrim/veldrim.conf";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0')
-    return std::string(home) + "/.config/veldrim/veldrim.conf";
-  return "";
+  const std::string folder = os::ConfigHome();
+  return folder.empty() ? "" : folder + "/veldrim/veldrim.conf";
 }
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
