@@ -46,8 +46,8 @@ std::FILE* OpenStream(int fd, const char* mode);
 int DescriptorOf(std::FILE* stream);
 
 // Waits until one of `fds` has something to read, is at its end or failed, or `timeout` passes
-// (a negative one: no limit). A descriptor of -1 is passed over. Sets each `ready` of those and
-// gives their count: 0 when the time ran out.
+// (a negative one: no limit). Only the first four descriptors are waited on, and one of -1 is
+// passed over. Sets each `ready` of those and gives their count: 0 when the time ran out.
 int WaitForInput(std::span<const int> fds, std::span<bool> ready, std::chrono::nanoseconds timeout);
 
 }  // namespace veldrim::os

@@ -91,6 +91,7 @@ int DescriptorOf(std::FILE* stream) {
 
 int WaitForInput(std::span<const int> fds, std::span<bool> ready,
                  std::chrono::nanoseconds timeout) {
+  // The program waits on two descriptors at most: what it reads, and the pipe that wakes it.
   std::array<pollfd, 4> polled{};
   const std::size_t count = std::min(fds.size(), polled.size());
   for (std::size_t i = 0; i < count; ++i) polled[i] = pollfd{fds[i], POLLIN, 0};
@@ -98,8 +99,8 @@ int WaitForInput(std::span<const int> fds, std::span<bool> ready,
   const timespec limit{static_cast<time_t>(timeout.count() / kNsPerSecond),
                        static_cast<long>(timeout.count() % kNsPerSecond)};
   const int got = ppoll(polled.data(), count, timeout.count() < 0 ? nullptr : &limit, nullptr);
-  for (std::size_t i = 0; i < fds.size() && i < ready.size(); ++i) {
-    ready[i] = got > 0 && polled[i].revents != 0;
+  for (std::size_t i = 0; i < ready.size(); ++i) {
+    ready[i] = got > 0 && i < count && polled[i].revents != 0;
   }
   return got;
 }
