@@ -1,6 +1,5 @@
 #include "app/options.h"
 
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -22,6 +21,8 @@
 #include "capture/output_file.h"
 #include "capture/recording_format.h"
 #include "host/local_clock.h"
+#include "host/os/descriptor.h"
+#include "host/os/user_folders.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
@@ -57,7 +58,7 @@ class PlainFormatter final : public CLI::Formatter {
 // device, a closed pipe) is a failure of ours, as it is for any tool.
 int WriteHelpText(std::string_view text) {
   while (!text.empty()) {
-    const ssize_t put = write(1, text.data(), text.size());
+    const long put = os::WriteSome(1, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       host::ReportFailure("write error", put < 0 ? std::strerror(errno) : "nothing written");
@@ -623,14 +624,8 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
 }  // namespace
 
 std::string DefaultSettingsPath() {
-  // Only an absolute XDG_CONFIG_HOME counts. Otherwise the folder that it stands for by default is
-  // used.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/veldrim/veldrim.conf";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0')
-    return std::string(home) + "/.config/veldrim/veldrim.conf";
-  return "";
+  const std::string folder = os::ConfigHome();
+  return folder.empty() ? "" : folder + "/veldrim/veldrim.conf";
 }
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {

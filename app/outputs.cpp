@@ -1,9 +1,5 @@
 #include "app/outputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -12,6 +8,8 @@
 #include "app/recording_tags.h"
 #include "app/state_file.h"
 #include "capture/screenshot.h"
+#include "host/os/descriptor.h"
+#include "host/os/files.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
@@ -60,17 +58,10 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
                              "standard output"};
   if (!options.redirectInputPath.empty()) {
     // The open does not wait for a FIFO's writer. Until one comes, the FIFO is an empty pipe.
-    const int fd =
-        open(options.redirectInputPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat status {};
-    // A folder opens for reading, but no read gives anything but a failure.
-    const int fault = fd < 0                                               ? errno
-                      : fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR
-                                                                           : 0;
-    if (fault != 0) {
-      if (fd >= 0) close(fd);
+    const int fd = os::OpenForReading(options.redirectInputPath);
+    if (fd < 0) {
       Fail("cannot read the redirected input",
-           runtime::ShownText(options.redirectInputPath) + ": " + std::strerror(fault));
+           runtime::ShownText(options.redirectInputPath) + ": " + std::strerror(errno));
       return nullptr;
     }
     input = host::ConsoleStream{fd, true, true, runtime::ShownText(options.redirectInputPath)};
@@ -80,7 +71,7 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
     const int fd = capture::OpenEmptied(options.redirectOutputPath, error);
     if (fd < 0) {
       Fail("cannot write the redirected output", error);
-      if (input.owned) close(input.fd);
+      if (input.owned) os::Close(input.fd);
       return nullptr;
     }
     // The name goes into the message of a failed write, quoted as every outside text is.

@@ -1,9 +1,5 @@
 #include "capture/video_recorder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,6 +16,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "host/os/descriptor.h"
 #include "machine/palette.h"
 #include "runtime/shown_text.h"
 
@@ -72,7 +69,7 @@ int WritePacket(void* opaque, std::uint8_t* bytes, int size) {
   Sink& sink = *static_cast<Sink*>(opaque);
   int left = size;
   while (left > 0) {
-    const ssize_t put = write(sink.fd, bytes, static_cast<std::size_t>(left));
+    const long put = os::WriteSome(sink.fd, bytes, static_cast<std::size_t>(left));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       sink.writeError = put < 0 ? errno : ENOSPC;
@@ -87,10 +84,10 @@ int WritePacket(void* opaque, std::uint8_t* bytes, int size) {
 std::int64_t SeekTo(void* opaque, std::int64_t offset, int whence) {
   const Sink& sink = *static_cast<const Sink*>(opaque);
   if (whence == AVSEEK_SIZE) {
-    struct stat status {};
-    return fstat(sink.fd, &status) == 0 ? status.st_size : AVERROR(errno);
+    const std::int64_t size = os::SizeOf(sink.fd);
+    return size >= 0 ? size : AVERROR(errno);
   }
-  const off_t at = lseek(sink.fd, offset, whence & ~AVSEEK_FORCE);
+  const std::int64_t at = os::Seek(sink.fd, offset, whence & ~AVSEEK_FORCE);
   return at < 0 ? AVERROR(errno) : at;
 }
 
@@ -103,7 +100,7 @@ struct Reader {
 
 int ReadPacket(void* opaque, std::uint8_t* bytes, int size) {
   Reader& reader = *static_cast<Reader*>(opaque);
-  const ssize_t got = pread(reader.fd, bytes, static_cast<std::size_t>(size), reader.offset);
+  const long got = os::ReadAt(reader.fd, bytes, static_cast<std::size_t>(size), reader.offset);
   if (got < 0) return AVERROR(errno);
   if (got == 0) return AVERROR_EOF;
   reader.offset += got;
@@ -112,11 +109,11 @@ int ReadPacket(void* opaque, std::uint8_t* bytes, int size) {
 
 std::int64_t SeekReader(void* opaque, std::int64_t offset, int whence) {
   Reader& reader = *static_cast<Reader*>(opaque);
-  struct stat status {};
-  if (fstat(reader.fd, &status) != 0) return AVERROR(errno);
+  const std::int64_t size = os::SizeOf(reader.fd);
+  if (size < 0) return AVERROR(errno);
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
-      return status.st_size;
+      return size;
     case SEEK_SET:
       reader.offset = offset;
       break;
@@ -124,7 +121,7 @@ std::int64_t SeekReader(void* opaque, std::int64_t offset, int whence) {
       reader.offset += offset;
       break;
     case SEEK_END:
-      reader.offset = status.st_size + offset;
+      reader.offset = size + offset;
       break;
     default:
       return AVERROR(EINVAL);
@@ -197,7 +194,7 @@ struct VideoRecorder::Encoder {
       av_freep(&io->buffer);
       avio_context_free(&io);
     }
-    if (sink.fd >= 0) close(sink.fd);
+    if (sink.fd >= 0) os::Close(sink.fd);
   }
 
   bool Open(const RecorderSettings& settings, std::string& reason);
@@ -254,7 +251,7 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
     return false;
   }
 
-  const bool seekable = lseek(sink.fd, 0, SEEK_CUR) >= 0;
+  const bool seekable = os::Seek(sink.fd, 0, SEEK_CUR) >= 0;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
   if (buffer) {
     io = avio_alloc_context(buffer, kIoBufferBytes, 1, &sink, nullptr, WritePacket,
@@ -275,8 +272,7 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
 
   AVDictionary* options = nullptr;
   if (settings.format == RecordingFormat::Mp4) {
-    const int flags = fcntl(sink.fd, F_GETFL);
-    const bool readable = flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+    const bool readable = os::IsReadWrite(sink.fd);
     if (!seekable) {
       // A pipe or a device cannot take the index at the end, so each few seconds carry their own.
       // The first index waits for the first packets, so that it holds the sound's edit list: the
@@ -618,7 +614,7 @@ bool VideoRecorder::Encoder::Finish(std::string& reason) {
     reason = WriteFailure(status < 0 ? status : io->error);
     return false;
   }
-  if (close(std::exchange(sink.fd, -1)) != 0) {
+  if (os::Close(std::exchange(sink.fd, -1)) != 0) {
     reason = std::strerror(errno);
     return false;
   }

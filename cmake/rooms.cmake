@@ -33,8 +33,14 @@ function(veldrim_folder_headers folder)
   endforeach()
 endfunction()
 
-# The same for the room of the current CMakeLists.txt.
+# The same for the room of the current CMakeLists.txt, whose files are also kept from the system's
+# own headers (system_includes.cmake) once the folder's targets are all defined.
 function(veldrim_room)
   file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   veldrim_folder_headers("${folder}" ${ARGN})
+  get_property(scanned DIRECTORY PROPERTY veldrim_system_includes_scanned)
+  if(NOT scanned)
+    set_property(DIRECTORY PROPERTY veldrim_system_includes_scanned TRUE)
+    cmake_language(DEFER CALL veldrim_room_system_includes)
+  endif()
 endfunction()

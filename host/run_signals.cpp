@@ -1,6 +1,6 @@
 #include "host/run_signals.h"
 
-#include <signal.h>
+#include <csignal>
 
 namespace veldrim::host {
 

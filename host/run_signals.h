@@ -2,9 +2,12 @@
 // Turns the terminating signals into requests to a run, the same way for every backend.
 
 #include "host/host_machine.h"
-#include "host/signal_watch.h"
+#include "host/os/signal_watch.h"
 
 namespace veldrim::host {
+
+// The watch is the system's; the runs name it as the host's, where they take their signals from.
+using os::SignalWatch;
 
 // Watches the signals for a run. While the watch lives, SIGINT is a break, as Ctrl+C in the
 // terminal is. SIGTERM and SIGHUP end the run as closing the window does, through the end sequence,

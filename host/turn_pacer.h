@@ -33,7 +33,7 @@ class PacerClock {
   virtual void Yield() {}
 };
 
-// The operating system's CLOCK_MONOTONIC, slept on with clock_nanosleep to absolute deadlines.
+// The operating system's monotonic clock, slept on to absolute deadlines.
 class MonotonicClock final : public PacerClock {
  public:
   std::int64_t NowNs() override;

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "host/host_machine.h"
+#include "host/os/starting_terminal.h"
 #include "host/sdl/sdl_window.h"
-#include "host/starting_terminal.h"
 
 // Declared here, so that the code that includes this header need not include SDL.
 struct SDL_KeyboardEvent;
@@ -76,7 +76,7 @@ class SdlMachine final : public HostMachine {
   void NotifyKeyEvent();
 
   bool stats_;
-  StartingTerminal terminal_;
+  os::StartingTerminal terminal_;
   std::unique_ptr<machine::Speaker> speaker_;
 
   std::mutex mutex_;

@@ -3,8 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -12,7 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/pipe.h"
+#include "host/os/descriptor.h"
+#include "host/os/pipe.h"
 #include "host/report.h"
 #include "host/x11/saver_picture.h"
 #include "runtime/shown_text.h"
@@ -155,7 +154,7 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
   // A window that is not viewable yet becomes so with a visibility event.
   x->hidden = attributes.map_state != IsViewable;
   std::unique_ptr<SaverDisplay> display(new SaverDisplay(std::move(x), settings.scaling));
-  if (!MakePipe(display->wakeRead_, display->wakeWrite_)) {
+  if (!os::MakePipe(display->wakeRead_, display->wakeWrite_)) {
     error = "no pipe to be had";
     return nullptr;
   }
@@ -175,12 +174,12 @@ SaverDisplay::~SaverDisplay() {
   if (thread_.joinable()) {
     stopping_.store(true, std::memory_order_release);
     const char byte = 0;
-    while (write(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
+    while (os::WriteSome(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
     }
     thread_.join();
   }
-  CloseFd(wakeRead_);
-  CloseFd(wakeWrite_);
+  os::CloseFd(wakeRead_);
+  os::CloseFd(wakeWrite_);
   // With the server lost, the picture's resources are left as they are: freeing them would ask
   // the library to talk to it.
   if (serverLost.load()) {
@@ -223,15 +222,16 @@ void SaverDisplay::Serve() {
       if (nextFrame < now) nextFrame = now + kFramePeriod;
     }
     if (live) XFlush(x_->display);
-    std::array<pollfd, 2> waits{
-        {{wakeRead_, POLLIN, 0}, {live ? ConnectionNumber(x_->display) : -1, POLLIN, 0}}};
+    const std::array<int, 2> waits{wakeRead_, live ? ConnectionNumber(x_->display) : -1};
+    std::array<bool, 2> ready{};
     const auto left =
         std::chrono::duration_cast<std::chrono::nanoseconds>(nextFrame - Clock::now());
-    const timespec timeout{0, std::max<long>(0, static_cast<long>(left.count()))};
-    ppoll(waits.data(), waits.size(), live ? &timeout : nullptr, nullptr);
-    if ((waits[0].revents & POLLIN) != 0) {
+    os::WaitForInput(
+        waits, ready,
+        live ? std::max(left, std::chrono::nanoseconds(0)) : std::chrono::nanoseconds(-1));
+    if (ready[0]) {
       char bytes[16];
-      while (read(wakeRead_, bytes, sizeof bytes) > 0) {
+      while (os::ReadSome(wakeRead_, bytes, sizeof bytes) > 0) {
       }
     }
   }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <thread>
 
-namespace veldrim::host {
+namespace veldrim::os {
 
 // Hands SIGINT, SIGTERM and SIGHUP to `onSignal`, on the watch's own thread. Only one watch may
 // live at a time. The previous handlers come back when it is destroyed. Signals held back before
@@ -36,4 +36,4 @@ class SignalWatch {
   std::thread thread_;
 };
 
-}  // namespace veldrim::host
+}  // namespace veldrim::os

@@ -1,4 +1,4 @@
-#include "capture/output_file.h"
+#include "host/os/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 
 #include "runtime/shown_text.h"
 
-namespace veldrim::capture {
+namespace veldrim::os {
 
 namespace {
 
@@ -522,4 +522,4 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          firstTarget == secondTarget;
 }
 
-}  // namespace veldrim::capture
+}  // namespace veldrim::os

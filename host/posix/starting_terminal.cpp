@@ -1,4 +1,4 @@
-#include "host/starting_terminal.h"
+#include "host/os/starting_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,9 +9,10 @@
 #include <array>
 #include <cerrno>
 
-#include "host/pipe.h"
+#include "host/os/descriptor.h"
+#include "host/os/pipe.h"
 
-namespace veldrim::host {
+namespace veldrim::os {
 
 namespace {
 
@@ -114,4 +115,4 @@ void StartingTerminal::Interrupt() {
     const ssize_t put = write(wakeWrite_, &byte, 1);
 }
 
-}  // namespace veldrim::host
+}  // namespace veldrim::os

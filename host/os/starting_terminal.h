@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace veldrim::host {
+namespace veldrim::os {
 
 class StartingTerminal {
  public:
@@ -31,4 +31,4 @@ class StartingTerminal {
   std::atomic<bool> interrupted_{false};
 };
 
-}  // namespace veldrim::host
+}  // namespace veldrim::os

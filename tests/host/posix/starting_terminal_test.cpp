@@ -1,4 +1,4 @@
-#include "host/starting_terminal.h"
+#include "host/os/starting_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace veldrim::host {
+namespace veldrim::os {
 namespace {
 
 // A pseudo-terminal with cooked modes, as a shell leaves it.
@@ -95,4 +95,4 @@ TEST(StartingTerminal, NoTerminalGivesNothing) {
 }
 
 }  // namespace
-}  // namespace veldrim::host
+}  // namespace veldrim::os

@@ -1,9 +1,9 @@
-#include "host/pipe.h"
+#include "host/os/pipe.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace veldrim::host {
+namespace veldrim::os {
 
 bool MakePipe(int& readEnd, int& writeEnd) {
   int ends[2];
@@ -13,9 +13,4 @@ bool MakePipe(int& readEnd, int& writeEnd) {
   return true;
 }
 
-void CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-}  // namespace veldrim::host
+}  // namespace veldrim::os

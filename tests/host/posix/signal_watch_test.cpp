@@ -1,4 +1,4 @@
-#include "host/signal_watch.h"
+#include "host/os/signal_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace veldrim::host {
+namespace veldrim::os {
 namespace {
 
 TEST(SignalWatch, HandsEachSignalToItsThreadAndPutsTheOldHandlerBack) {
@@ -37,4 +37,4 @@ TEST(SignalWatch, HandsEachSignalToItsThreadAndPutsTheOldHandlerBack) {
 }
 
 }  // namespace
-}  // namespace veldrim::host
+}  // namespace veldrim::os

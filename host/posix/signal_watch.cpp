@@ -1,4 +1,4 @@
-#include "host/signal_watch.h"
+#include "host/os/signal_watch.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -9,9 +9,10 @@
 #include <atomic>
 #include <cerrno>
 
-#include "host/pipe.h"
+#include "host/os/descriptor.h"
+#include "host/os/pipe.h"
 
-namespace veldrim::host {
+namespace veldrim::os {
 
 namespace {
 
@@ -109,4 +110,4 @@ void SignalWatch::Watch() {
   }
 }
 
-}  // namespace veldrim::host
+}  // namespace veldrim::os
