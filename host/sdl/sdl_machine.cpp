@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "host/sdl/sdl_keys.h"
-#include "host/sdl/sdl_x_errors.h"
+#include "host/x_errors/x_errors.h"
 
 namespace veldrim::host {
 

@@ -66,6 +66,7 @@ class SaverDisplay {
   int height_ = 0;
   bool whole_ = true;    // the window's pixels are lost, or it has a new size
   bool hidden_ = false;  // the window is unmapped or wholly covered, so nothing is drawn
+  bool windowDestroyed_ = false;
   std::uint32_t shownVersion_ = 0;
   bool memoryReported_ = false;
 
