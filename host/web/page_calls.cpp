@@ -10,13 +10,12 @@
 
 #include "host/keyboard/pc_charset.h"
 #include "host/keyboard/pc_keys.h"
+#include "host/web/page_numbers.h"
 #include "machine/palette.h"
 
 namespace veldrim::host {
 
 namespace {
-
-constexpr int kKeyTextBytes = 64;
 
 WebMachine* pageMachine = nullptr;
 std::vector<int> areaNumbers;
@@ -107,7 +106,7 @@ EMSCRIPTEN_KEEPALIVE double veldrim_clicks_sounded() {
   return pageMachine ? static_cast<double>(pageMachine->webSpeaker().clicksSounded()) : 0;
 }
 
-// The phase of the run: 0 starting, 1 running, 2 waiting for a key, 3 paused, 4 ended.
+// The phase of the run, as WebPhase numbers it.
 EMSCRIPTEN_KEEPALIVE int veldrim_phase() {
   return pageMachine ? static_cast<int>(pageMachine->phase()) : 0;
 }
