@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/keyboard/pc_charset.h"
 #include "host/keyboard/pc_keys.h"
+#include "host/web/browser.h"
 #include "host/web/page_numbers.h"
+#include "host/web/web_machine.h"
 #include "machine/palette.h"
 
 namespace veldrim::host {
@@ -38,8 +41,18 @@ char keyText[2][kKeyTextBytes];
 
 }  // namespace
 
-void SetPageMachine(WebMachine* machine) {
-  pageMachine = machine;
+HostMachine& MakePageMachine(RunSettings settings) {
+  pageMachine = new WebMachine(std::move(settings));
+  return *pageMachine;
+}
+
+void ShowPageProblem(std::string_view parameter, std::size_t at, std::string_view refusal) {
+  browser::ShowProblem(parameter, at, refusal);
+}
+
+void EndPageRun(int exitCode) {
+  if (pageMachine) pageMachine->SetEnded();
+  browser::ProgramEnded(exitCode);
 }
 
 // The page's calls, in C names for its script.
