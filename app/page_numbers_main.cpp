@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/web/page_numbers.h"
+#include "machine/screen.h"
 #include "machine/sound_sink.h"
 
 namespace {
@@ -50,6 +51,9 @@ int main() {
   std::printf("];\n");
   std::printf("// The room for each of a key event's code and text.\n");
   std::printf("export const kKeyTextBytes = %d;\n", veldrim::host::kKeyTextBytes);
+  std::printf("// The screen's size, in pixels.\n");
+  std::printf("export const kScreenWidth = %d;\n", veldrim::machine::kScreenWidth);
+  std::printf("export const kScreenHeight = %d;\n", veldrim::machine::kScreenHeight);
   std::printf("// The speaker's sample rate.\n");
   std::printf("export const kSampleRate = %d;\n", veldrim::machine::kSampleRateHz);
   return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
