@@ -35,8 +35,6 @@ constexpr const char* kUsage = "Usage: veldrim [OPTIONS]   (veldrim --help for m
 constexpr std::int64_t kMaxTurns = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMaxScale = 16;
 constexpr std::int64_t kMaxDisplay = 63;
-constexpr double kMinAudioBufferMs = 1;
-constexpr double kMaxAudioBufferMs = 100;
 constexpr double kMaxRecordHoldSeconds = 3600;
 
 // The options that only a window has.
@@ -221,8 +219,11 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
       ->type_name("FILE.wav");
   cli.add_flag("--mute", options.mute, "Keep the speaker's timing but play nothing");
   cli.add_option("--audio-buffer", texts.audioBuffer,
-                 "The sound device's buffer in milliseconds, 1 to 100 (default 5): smaller starts "
-                 "each click sooner, larger rides out a busy machine")
+                 "The sound device's buffer in milliseconds, " +
+                     std::to_string(static_cast<int>(host::kMinSoundBufferMs)) + " to " +
+                     std::to_string(static_cast<int>(host::kMaxSoundBufferMs)) + " (default " +
+                     std::to_string(static_cast<int>(host::kDefaultSoundBufferMs)) +
+                     "): smaller starts each click sooner, larger rides out a busy machine")
       ->type_name("MS");
   cli.add_option("--record", options.recordPath,
                  "Record the run at 50 frames a second of emulated time (at the --speed in force; "
@@ -530,8 +531,8 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
   if (!ReadScaling(cli, texts.scaling, options.scaling, refusal) ||
       !ReadWholeNumber(cli, "--scale", texts.scale, 1, kMaxScale, options.scale, refusal) ||
       !ReadWholeNumber(cli, "--display", texts.display, 0, kMaxDisplay, options.display, refusal) ||
-      !ReadDecimalNumber(cli, "--audio-buffer", texts.audioBuffer, kMinAudioBufferMs,
-                         kMaxAudioBufferMs, options.audioBufferMs, refusal) ||
+      !ReadDecimalNumber(cli, "--audio-buffer", texts.audioBuffer, host::kMinSoundBufferMs,
+                         host::kMaxSoundBufferMs, options.audioBufferMs, refusal) ||
       !ReadWholeNumber(cli, "--record-scale", texts.recordScale, 1, capture::kMaxRecordingScale,
                        options.recordScale, refusal) ||
       !ReadDecimalNumber(cli, "--record-hold", texts.recordHold, 0, kMaxRecordHoldSeconds,

@@ -8,6 +8,7 @@
 
 #include "capture/recording_format.h"
 #include "host/keyboard/key_script.h"
+#include "host/sound_buffer.h"
 #include "host/turn_pacer.h"
 #include "machine/time_of_day.h"
 
@@ -32,7 +33,7 @@ struct Options {
   // The speaker.
   std::string audioPath;  // where a headless run writes the speaker's output as a WAV file
   bool mute = false;
-  double audioBufferMs = 5;
+  double audioBufferMs = host::kDefaultSoundBufferMs;
   // Copies and recordings.
   std::string recordPath;  // a recording of the run
   // The recording's format, decided here once: as --record-format names it, else by the extension.

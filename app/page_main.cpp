@@ -8,9 +8,7 @@
 #include "app/program.h"
 #include "app/run_options.h"
 #include "app/state_file.h"
-#include "host/web/browser.h"
 #include "host/web/page_calls.h"
-#include "host/web/web_machine.h"
 
 namespace {
 
@@ -47,10 +45,11 @@ bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSetting
 
 // The page's one run. It is never destroyed, because the page reads its state after the end.
 struct Run {
-  host::WebMachine machine;
+  host::HostMachine& machine;
   app::Program program;
 
-  explicit Run(host::RunSettings settings) : machine(std::move(settings)), program(machine) {}
+  explicit Run(host::RunSettings settings)
+      : machine(host::MakePageMachine(std::move(settings))), program(machine) {}
 };
 Run* run = nullptr;
 
@@ -62,14 +61,12 @@ int main(int argc, char** argv) {
   host::RunSettings settings;
   Problem problem;
   if (!ReadPageOptions(std::vector<std::string>(argv + 1, argv + argc), settings, problem)) {
-    host::browser::ShowProblem(problem.parameter, problem.at, problem.refusal);
+    host::ShowPageProblem(problem.parameter, problem.at, problem.refusal);
     return 2;
   }
   run = new Run(std::move(settings));
-  host::SetPageMachine(&run->machine);
   const int exitCode = run->program.Run();
-  run->machine.SetEnded();
-  host::browser::ProgramEnded(exitCode);
+  host::EndPageRun(exitCode);
   return exitCode;
 }
 

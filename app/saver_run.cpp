@@ -15,7 +15,6 @@
 #include "host/run_signals.h"
 #include "host/sdl_sound/sdl_speaker.h"
 #include "host/x11/saver_display.h"
-#include "host/x11/saver_machine.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::app {

@@ -18,6 +18,7 @@ extern "C" {
 
 #include "host/os/descriptor.h"
 #include "machine/palette.h"
+#include "machine/sound_sink.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::capture {
@@ -25,7 +26,7 @@ namespace veldrim::capture {
 namespace {
 
 constexpr int kFramesPerSecond = kRecordingFramesPerSecond;
-constexpr int kSampleRateHz = 48000;
+using machine::kSampleRateHz;
 constexpr int kSamplesPerFrame = kSampleRateHz / kFramesPerSecond;
 // Five seconds between key frames: a player seeks to within that, and the frames between cost
 // little, since most of the screen stays still.

@@ -12,13 +12,9 @@ set(system_headers
 list(JOIN system_headers "|" alternatives)
 set(pattern "^[ \t]*#[ \t]*include[ \t]*<(${alternatives})>")
 
-# The window's X error handlers still look their function up through the system's loader; they
-# are to link X11 instead, and then leave this list, which must stay empty after that.
-set(not_yet_behind_the_seam "host/sdl/sdl_x_errors.cpp")
-
 foreach(file IN LISTS FILES)
   file(RELATIVE_PATH place "${ROOT}" "${file}")
-  if(place MATCHES "^host/posix/" OR place IN_LIST not_yet_behind_the_seam)
+  if(place MATCHES "^host/posix/")
     continue()
   endif()
   # One list item a line: the characters that a list of CMake's would read as its own are taken

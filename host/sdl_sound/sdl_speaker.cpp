@@ -53,7 +53,7 @@ bool SdlSpeaker::OpenDevice(double bufferMs) {
     return false;
   }
   audioInitialised_ = true;
-  const double ms = std::clamp(bufferMs, kMinBufferMs, kMaxBufferMs);
+  const double ms = std::clamp(bufferMs, kMinSoundBufferMs, kMaxSoundBufferMs);
   SDL_AudioSpec want{};
   want.freq = machine::kSampleRateHz;
   want.format = AUDIO_S16SYS;

@@ -20,13 +20,11 @@
 #include "host/host_machine.h"
 #include "host/keyboard/pc_keys.h"
 #include "host/keyboard/typed_keys.h"
+#include "host/web/page_numbers.h"
 #include "host/web/web_speaker.h"
 #include "machine/changed_areas.h"
 
 namespace veldrim::host {
-
-// Where the run stands, for the page.
-enum class WebPhase : int { Starting, Running, WaitingForKey, Paused, Ended };
 
 class WebMachine final : public HostMachine {
  public:

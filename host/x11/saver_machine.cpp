@@ -1,4 +1,4 @@
-#include "host/x11/saver_machine.h"
+#include "host/x11/saver_display.h"
 
 #include <utility>
 
