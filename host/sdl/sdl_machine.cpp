@@ -33,7 +33,9 @@ SdlMachine::SdlMachine(std::unique_ptr<machine::Console> console, RunSettings se
     : HostMachine(std::move(console), std::move(settings)),
       stats_(window.stats),
       speaker_(speaker ? std::move(speaker) : std::make_unique<QuietSpeaker>()),
-      window_(window, screen()) {}
+      window_(window, screen()) {
+  SetSpeaker(*speaker_);
+}
 
 SdlMachine::~SdlMachine() {
   CloseWindow();
