@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -506,6 +508,20 @@ bool ReadRecordFormat(const CLI::App& cli, const std::string& text, Options& opt
   return true;
 }
 
+// Decides what the recording is, once its format is known, so that the run only reads it: its
+// sound, its enlargement (the one given, else the format's own), and the hold of each wait for a
+// key. Headless, every wait holds the same time, so that a run's recording is the same each time.
+// In the window it lasts as long as its viewer saw it, cut at a length that keeps a window left
+// waiting from filling the clip.
+void DecideRecording(std::optional<int> scale, std::optional<double> holdSeconds,
+                     Options& options) {
+  options.recordSound = !options.recordPath.empty() && capture::HasSound(options.recordFormat);
+  options.recordScale = scale.value_or(capture::DefaultRecordingScale(options.recordFormat));
+  options.recordHold.wallClock = !options.headless;
+  options.recordHold.length = std::chrono::milliseconds(
+      std::llround(holdSeconds.value_or(options.headless ? 2 : 10) * 1000));
+}
+
 // Reads a decimal-number option into `value` when it was given. Gives false, with the refusal,
 // when it is no number in the range.
 template <typename T>
@@ -526,6 +542,8 @@ bool ReadDecimalNumber(const CLI::App& cli, const char* name, const std::string&
 bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& options,
                     std::string& refusal) {
   const auto given = [&cli](const char* name) { return cli.count(name) > 0; };
+  std::optional<int> recordScale;
+  std::optional<double> recordHoldSeconds;
   if (given("--clock") && !ReadClock("--clock", texts.clock, options.clock, refusal)) return false;
   if (given("--speed") && !ReadSpeed("--speed", texts.speed, options.speed, refusal)) return false;
   if (!ReadScaling(cli, texts.scaling, options.scaling, refusal) ||
@@ -534,12 +552,13 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
       !ReadDecimalNumber(cli, "--audio-buffer", texts.audioBuffer, host::kMinSoundBufferMs,
                          host::kMaxSoundBufferMs, options.audioBufferMs, refusal) ||
       !ReadWholeNumber(cli, "--record-scale", texts.recordScale, 1, capture::kMaxRecordingScale,
-                       options.recordScale, refusal) ||
+                       recordScale, refusal) ||
       !ReadDecimalNumber(cli, "--record-hold", texts.recordHold, 0, kMaxRecordHoldSeconds,
-                         options.recordHoldSeconds, refusal)) {
+                         recordHoldSeconds, refusal)) {
     return false;
   }
   if (!ReadRecordFormat(cli, texts.recordFormat, options, refusal)) return false;
+  DecideRecording(recordScale, recordHoldSeconds, options);
   if (given("--keys") && !ReadKeys("--keys", texts.keys, options.keys, refusal)) return false;
   if (!ReadWholeNumber(cli, "--turns", texts.turns, 1, kMaxTurns, options.turns, refusal)) {
     return false;
@@ -623,6 +642,14 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
 }
 
 }  // namespace
+
+host::Pace RunPace(const Options& options) {
+  return PaceOf(options.speed, options.headless);
+}
+
+int EmulatedTurnsPerSecond(const Options& options) {
+  return RunPace(options).EmulatedTurnsPerSecond();
+}
 
 std::string DefaultSettingsPath() {
   const std::string folder = os::ConfigHome();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "capture/recorder.h"
 #include "capture/recording_format.h"
 #include "host/keyboard/key_script.h"
 #include "host/sound_buffer.h"
@@ -21,8 +22,7 @@ struct Options {
   host::KeyScript keys;
   std::string screenshotPath;
   std::string statePath;
-  // Turns a second; nothing for the machine's own default, which is the nominal speed in the window
-  // and unpaced when headless.
+  // Turns a second; nothing for the machine's own default (RunPace).
   std::optional<host::Pace> speed;
   // The window.
   std::optional<int> scale;
@@ -38,9 +38,11 @@ struct Options {
   std::string recordPath;  // a recording of the run
   // The recording's format, decided here once: as --record-format names it, else by the extension.
   capture::RecordingFormat recordFormat = capture::RecordingFormat::Gif;
-  std::optional<int> recordScale;  // a video recording's enlargement; nothing for the format's own
-  std::optional<double> recordHoldSeconds;  // each wait for a key's hold; nothing for the default
-  std::string printerPath;                  // where the printer copy goes; empty for nowhere
+  // The rest of the recording, decided here as well, which the run only reads.
+  bool recordSound = false;         // the format carries the speaker's sound
+  int recordScale = 1;              // the enlargement: --record-scale, else the format's own
+  capture::KeyWaitHold recordHold;  // each wait for a key's hold: --record-hold, else the default
+  std::string printerPath;          // where the printer copy goes; empty for nowhere
   // Files for the program's standard streams. Without them, a headless run uses the console, and a
   // window run uses the real streams.
   std::string redirectInputPath;
@@ -56,6 +58,11 @@ struct Options {
   double sceneMinutes = 3;  // the emulated minutes from one scene to the next
   bool IsSaver() const { return root || windowId.has_value(); }
 };
+
+// The run's pace: --speed, else the default of its machine.
+host::Pace RunPace(const Options& options);
+// The turns a second of emulated time, which the sound and a recording keep to.
+int EmulatedTurnsPerSecond(const Options& options);
 
 struct ParsedOptions {
   Options options;

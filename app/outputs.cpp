@@ -1,8 +1,6 @@
 #include "app/outputs.h"
 
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <cstring>
 
 #include "app/recording_tags.h"
@@ -14,11 +12,6 @@
 #include "runtime/shown_text.h"
 
 namespace veldrim::app {
-
-int EmulatedTurnsPerSecond(const Options& options) {
-  if (options.speed && !options.speed->unpaced) return options.speed->turnsPerSecond;
-  return machine::kDefaultTurnsPerSecond;
-}
 
 void Outputs::Fail(std::string_view what, std::string_view detail) {
   host::ReportFailure(what, detail);
@@ -34,7 +27,7 @@ bool Outputs::Prepare(const Options& options) {
   for (const Wanted& wanted :
        {Wanted{options.statePath, state_, "cannot write the state"},
         Wanted{options.screenshotPath, screenshot_, "cannot write the screenshot"},
-        Wanted{options.audioPath, audio_, "cannot write the audio"},
+        Wanted{options.audioPath, audioFile_, "cannot write the audio"},
         Wanted{options.recordPath, record_, "cannot record"}}) {
     if (wanted.path.empty()) continue;
     wanted.file = capture::OutputFile(wanted.path);
@@ -83,32 +76,34 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
   return made;
 }
 
-bool Outputs::Watch(const Options& options, machine::Machine& machine,
-                    std::function<void(const std::string&)> onRecordingStopped) {
+bool Outputs::OpenAudio() {
+  if (!audioFile_.IsPrepared()) return true;
+  if (audio_.Open(std::move(audioFile_), machine::kSampleRateHz)) return true;
+  Fail("cannot write the audio", audio_.error());
+  return false;
+}
+
+bool Outputs::Watch(
+    const Options& options, host::HostMachine& machine,
+    std::function<void(std::string_view stopped, const std::string& failure)> onStopped) {
   if (record_.IsPrepared()) {
     std::string error;
     capture::RecorderSettings settings;
     settings.format = options.recordFormat;
     settings.tags = RecordingTagsOf(options);
     settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
-    settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
-    // Headless, every wait holds the same time, so that a run's recording is the same each time. In
-    // the window it lasts as long as its viewer saw it, cut at a length that keeps a window left
-    // waiting from filling the clip.
-    settings.hold.wallClock = !options.headless;
-    const double holdSeconds = options.recordHoldSeconds.value_or(options.headless ? 2 : 10);
-    settings.hold.length = std::chrono::milliseconds(std::llround(holdSeconds * 1000));
+    settings.scale = options.recordScale;
+    settings.hold = options.recordHold;
     recorder_ = capture::StartRecording(std::move(record_), settings, error);
     if (!recorder_) {
       Fail("cannot record", error);
       return false;
     }
-    recorder_->SetOnFailure(
-        [this, stopped = std::move(onRecordingStopped)](const std::string& failure) {
-          Fail("cannot write the recording", failure);
-          recordingFailureSaid_ = true;
-          if (stopped) stopped(failure);
-        });
+    recorder_->SetOnFailure([this, onStopped](const std::string& failure) {
+      Fail("cannot write the recording", failure);
+      recordingFailureSaid_ = true;
+      onStopped("the recording", failure);
+    });
     machine.AddObserver(recorder_.get());
   }
   if (options.headless && options.turns) {
@@ -120,10 +115,26 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine,
     printer_ = std::make_unique<capture::FilePrinter>(
         options.printerPath, [this](const std::string& failure) { Fail("cannot print", failure); });
   }
+  // The audio file and a recording's sound take the same sound, the audio file first.
+  if (audio_.IsOpen()) {
+    audio_.SetOnFailure([this, onStopped](const std::string& failure) {
+      Fail("cannot write the audio", failure);
+      audioFailureSaid_ = true;
+      onStopped("the audio file", failure);
+    });
+    machine.AddSoundSink(&audio_);
+  }
+  if (options.recordSound && recorder_ && recorder_->sound()) {
+    machine.AddSoundSink(recorder_->sound());
+  }
   return true;
 }
 
 int Outputs::Finish(int exitCode, const machine::Machine& machine, const Program& program) {
+  // The program's end silenced the speaker, which rendered the sound's tail.
+  if (audio_.IsOpen() && !audio_.Close() && !audioFailureSaid_) {
+    Fail("cannot write the audio", audio_.error());
+  }
   std::string error;
   if (screenshot_.IsPrepared() &&
       !capture::WriteScreenshot(machine.finalPicture(), screenshot_, error)) {

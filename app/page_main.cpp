@@ -39,7 +39,7 @@ bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSetting
       return false;
     }
   }
-  settings.pace = speed.value_or(host::Pace{});
+  settings.pace = app::PaceOf(speed, false);
   return true;
 }
 

@@ -29,4 +29,8 @@ bool ReadSpeed(std::string_view name, std::string_view text, std::optional<host:
   return false;
 }
 
+host::Pace PaceOf(const std::optional<host::Pace>& speed, bool headless) {
+  return speed.value_or(headless ? host::Pace::Max() : host::Pace{});
+}
+
 }  // namespace veldrim::app

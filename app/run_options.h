@@ -28,4 +28,8 @@ bool ReadKeys(std::string_view name, std::string_view text, host::KeyScript& key
 bool ReadSpeed(std::string_view name, std::string_view text, std::optional<host::Pace>& speed,
                std::string& refusal);
 
+// The pace of a run: the speed given, else the nominal speed where the run is watched, and as fast
+// as the machine can in a headless run, which nobody watches.
+host::Pace PaceOf(const std::optional<host::Pace>& speed, bool headless);
+
 }  // namespace veldrim::app

@@ -4,8 +4,8 @@
 
 namespace veldrim::host {
 
-SignalWatch WatchRunSignals(HostMachine& machine) {
-  return SignalWatch([&machine](int signal) {
+os::SignalWatch WatchRunSignals(HostMachine& machine) {
+  return os::SignalWatch([&machine](int signal) {
     if (signal == SIGINT) {
       machine.RequestBreak();
     } else {

@@ -6,12 +6,9 @@
 
 namespace veldrim::host {
 
-// The watch is the system's; the runs name it as the host's, where they take their signals from.
-using os::SignalWatch;
-
 // Watches the signals for a run. While the watch lives, SIGINT is a break, as Ctrl+C in the
 // terminal is. SIGTERM and SIGHUP end the run as closing the window does, through the end sequence,
 // so that every file is whole.
-SignalWatch WatchRunSignals(HostMachine& machine);
+os::SignalWatch WatchRunSignals(HostMachine& machine);
 
 }  // namespace veldrim::host

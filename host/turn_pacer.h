@@ -15,6 +15,11 @@ struct Pace {
   bool unpaced = false;
 
   static Pace Max() { return Pace{0, true}; }
+  // The turns a second of emulated time, which the sound and a recording keep to: the pace's rate,
+  // or the nominal speed when unpaced.
+  int EmulatedTurnsPerSecond() const {
+    return unpaced ? machine::kDefaultTurnsPerSecond : turnsPerSecond;
+  }
 };
 
 // The time source the pacer reads and waits on: the operating system's clock, the page's

@@ -34,7 +34,9 @@ SdlMachine::SdlMachine(std::unique_ptr<machine::Console> console, RunSettings se
     : HostMachine(std::move(console), std::move(settings)),
       stats_(window.stats),
       speaker_(speaker ? std::move(speaker) : std::make_unique<QuietSpeaker>()),
-      window_(std::make_unique<SdlWindow>(window, screen())) {}
+      window_(std::make_unique<SdlWindow>(window, screen())) {
+  SetSpeaker(*speaker_);
+}
 
 SdlMachine::~SdlMachine() {
   CloseWindow();

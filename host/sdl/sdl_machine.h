@@ -58,7 +58,6 @@ class SdlMachine final : public HostMachine {
   // the main thread. Gives the program's exit code.
   int Run(const std::function<int()>& program);
 
-  machine::Speaker& speaker() override { return *speaker_; }
   // Puts a note into the window's title from now on, such as that the recording stopped. Call it on
   // any thread.
   void ShowInTitle(std::string note) {

@@ -41,6 +41,7 @@ class FrameClock final : public PacerClock {
 WebMachine::WebMachine(RunSettings settings)
     : HostMachine(std::make_unique<PageConsole>(), std::move(settings),
                   std::make_unique<FrameClock>()) {
+  SetSpeaker(speaker_);
   PresentOnlyCaughtUp();
 }
 

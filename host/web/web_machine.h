@@ -30,8 +30,6 @@ class WebMachine final : public HostMachine {
  public:
   explicit WebMachine(RunSettings settings);
 
-  machine::Speaker& speaker() override { return speaker_; }
-
   // The page's side, called between the program's waits.
   // Hands a key event to the keyboard handler, now or at the turn's key poll.
   void HandleKey(const PositionKeyInput& input);

@@ -92,7 +92,6 @@ class SaverMachine final : public HostMachine {
                SaverDisplay& display, std::unique_ptr<machine::Speaker> speaker);
   ~SaverMachine() override;
 
-  machine::Speaker& speaker() override { return *speaker_; }
 
  protected:
   // The window is there already, and stays as the program leaves it.

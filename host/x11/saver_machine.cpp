@@ -9,6 +9,7 @@ SaverMachine::SaverMachine(std::unique_ptr<machine::Console> console, RunSetting
     : HostMachine(std::move(console), std::move(settings)),
       display_(display),
       speaker_(std::move(speaker)) {
+  SetSpeaker(*speaker_);
   display_.Attach(*this);
 }
 

@@ -1,10 +1,13 @@
-#include "host/headless/headless_speaker.h"
+#include "host/virtual_speaker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+
+#include "capture/wav_writer.h"
 
 #include "tests/support/doubles.h"
 #include "tests/support/files.h"
@@ -18,8 +21,23 @@ const machine::ToneRequest kClick = machine::MakeToneRequest(4000, 0.03f);
 
 using testing::TempPath;
 
+// The speaker with an audio file as its sink, as a headless run with --audio has it.
+struct SpeakerToFile {
+  explicit SpeakerToFile(const std::string& path, bool mute = false)
+      : speaker(machine::kDefaultTurnsPerSecond, mute) {
+    if (wav.Open(path, machine::kSampleRateHz)) speaker.AddSink(&wav);
+  }
+  // Ends the sound, as the program's end does, and puts the file in place.
+  void Finish() {
+    speaker.Silence();
+    if (wav.IsOpen()) wav.Close();
+  }
+  VirtualSpeaker speaker;
+  capture::WavWriter wav;
+};
+
 // Eight clicks, each followed by twelve turns (6 ms of virtual time), then the end.
-void ClickRun(HeadlessSpeaker& speaker) {
+void ClickRun(VirtualSpeaker& speaker) {
   testing::CountingCheck checks;
   for (int click = 0; click < 8; ++click) {
     speaker.Sound(kClick, checks.check);
@@ -29,12 +47,13 @@ void ClickRun(HeadlessSpeaker& speaker) {
   EXPECT_EQ(checks.calls, 0);
 }
 
-TEST(HeadlessSpeaker, TheAudioFileHoldsEveryClickAtItsPitchAndLength) {
+TEST(VirtualSpeaker, TheAudioFileHoldsEveryClickAtItsPitchAndLength) {
   const std::string path = TempPath("veldrim_headless_clicks.wav");
-  HeadlessSpeaker speaker({.audioPath = path});
-  ClickRun(speaker);
-  EXPECT_EQ(speaker.clicksSounded(), 8);
-  EXPECT_EQ(speaker.audioError(), "");
+  SpeakerToFile run(path);
+  ClickRun(run.speaker);
+  run.Finish();
+  EXPECT_EQ(run.speaker.clicksSounded(), 8);
+  EXPECT_EQ(run.wav.error(), "");
 
   const testing::WavContents wav = testing::ReadWav(path);
   ASSERT_TRUE(wav.valid);
@@ -55,18 +74,19 @@ TEST(HeadlessSpeaker, TheAudioFileHoldsEveryClickAtItsPitchAndLength) {
   std::filesystem::remove(path);
 }
 
-TEST(HeadlessSpeaker, RunsAreReproducibleAndMuteKeepsTheLength) {
+TEST(VirtualSpeaker, RunsAreReproducibleAndMuteKeepsTheLength) {
   const std::string first = TempPath("veldrim_headless_first.wav");
   const std::string second = TempPath("veldrim_headless_second.wav");
   const std::string muted = TempPath("veldrim_headless_muted.wav");
   {
-    HeadlessSpeaker a({.audioPath = first});
-    HeadlessSpeaker b({.audioPath = second});
-    HeadlessSpeaker m({.audioPath = muted, .mute = true});
-    ClickRun(a);
-    ClickRun(b);
-    ClickRun(m);
-    EXPECT_EQ(m.clicksSounded(), 8);
+    SpeakerToFile a(first);
+    SpeakerToFile b(second);
+    SpeakerToFile m(muted, true);
+    for (SpeakerToFile* run : {&a, &b, &m}) {
+      ClickRun(run->speaker);
+      run->Finish();
+    }
+    EXPECT_EQ(m.speaker.clicksSounded(), 8);
   }
   const auto a = testing::ReadWav(first).samples;
   EXPECT_EQ(testing::ReadWav(second).samples, a);
@@ -76,8 +96,8 @@ TEST(HeadlessSpeaker, RunsAreReproducibleAndMuteKeepsTheLength) {
   for (const auto& path : {first, second, muted}) std::filesystem::remove(path);
 }
 
-TEST(HeadlessSpeaker, TurnsAreNominalTimeAndAWaitJumpsToTheFreeQueue) {
-  HeadlessSpeaker speaker;
+TEST(VirtualSpeaker, TurnsAreNominalTimeAndAWaitJumpsToTheFreeQueue) {
+  VirtualSpeaker speaker;
   for (int turn = 0; turn < machine::kDefaultTurnsPerSecond; ++turn) speaker.AdvanceTurn();
   EXPECT_EQ(speaker.nowCounts(), machine::kTimerHz);  // a second of turns is a second of timer
 
@@ -97,12 +117,13 @@ TEST(HeadlessSpeaker, TurnsAreNominalTimeAndAWaitJumpsToTheFreeQueue) {
   EXPECT_EQ(speaker.clicksSounded(), 3);  // the two still queued never sound
 }
 
-TEST(HeadlessSpeaker, AnAudioFileThatCannotBeWrittenIsReportedOnce) {
-  HeadlessSpeaker speaker({.audioPath = "/nonexistent-dir/run.wav"});
-  ClickRun(speaker);
-  EXPECT_EQ(speaker.audioError(),
+TEST(VirtualSpeaker, AnAudioFileThatCannotBeWrittenIsReportedOnceAndTheSoundGoesOn) {
+  SpeakerToFile run("/nonexistent-dir/run.wav");
+  ClickRun(run.speaker);
+  run.Finish();
+  EXPECT_EQ(run.wav.error(),
             "/nonexistent-dir/run.wav: cannot create it: No such file or directory");
-  EXPECT_EQ(speaker.clicksSounded(), 8);
+  EXPECT_EQ(run.speaker.clicksSounded(), 8);
 }
 
 }  // namespace
