@@ -92,7 +92,6 @@ class SaverMachine final : public HostMachine {
                SaverDisplay& display, std::unique_ptr<machine::Speaker> speaker);
   ~SaverMachine() override;
 
-
  protected:
   // The window is there already, and stays as the program leaves it.
   bool OpenDisplay() override { return true; }
