@@ -542,7 +542,8 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
   const auto given = [&cli](const char* name) { return cli.count(name) > 0; };
   std::optional<int> recordScale;
   std::optional<double> recordHoldSeconds;
-  if (given("--clock") && !ReadClock("--clock", texts.clock, options.clock, error)) return false;
+  if (given("--clock") && !ReadClock("--clock", texts.clock, options.startTime, error))
+    return false;
   if (given("--speed") && !ReadSpeed("--speed", texts.speed, options.speed, error)) return false;
   if (!ReadScaling(cli, texts.scaling, options.scaling, error) ||
       !ReadWholeNumber(cli, "--scale", texts.scale, 1, kMaxScale, options.scale, error) ||
@@ -627,10 +628,10 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
                            !ConvertSaverOptions(cli, saverTexts, parsed.options, error))) {
     parsed.exitCode = 2;
   }
-  // A recording names the clock that reproduces its run, so a run that records without one takes
-  // the local time of day now, as its scene would have at its start.
-  if (!parsed.exitCode && !parsed.options.recordPath.empty() && !parsed.options.clock) {
-    parsed.options.clock = host::ReadLocalTimeOfDay();
+  // A recording names the start time that reproduces its run, so a run that records without one
+  // takes the local time of day now, as its scene would have at its start.
+  if (!parsed.exitCode && !parsed.options.recordPath.empty() && !parsed.options.startTime) {
+    parsed.options.startTime = host::ReadLocalTimeOfDay();
   }
   // Every fault is said on one line, whatever the parser's own message looked like.
   for (char& c : error) {

@@ -32,7 +32,7 @@ bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSetting
     const std::string& name = arguments[i];
     const std::string& value = arguments[i + 1];
     problem.parameter = name;
-    if ((name == "clock" && !app::ReadClock(name, value, settings.clock, problem.error)) ||
+    if ((name == "clock" && !app::ReadClock(name, value, settings.startTime, problem.error)) ||
         (name == "keys" &&
          !app::ReadKeys(name, value, settings.keys, problem.error, &problem.at)) ||
         (name == "speed" && !app::ReadSpeed(name, value, speed, problem.error))) {

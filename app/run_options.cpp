@@ -5,9 +5,9 @@
 namespace veldrim::app {
 
 bool ReadClock(std::string_view name, std::string_view text,
-               std::optional<machine::TimeOfDay>& clock, std::string& error) {
-  clock = machine::ParseTimeOfDay(text);
-  if (clock) return true;
+               std::optional<machine::TimeOfDay>& startTime, std::string& error) {
+  startTime = machine::ParseTimeOfDay(text);
+  if (startTime) return true;
   error = std::string(name) + " must be a time of day HH:MM:SS.hh from 00:00:00.00 to 23:59:59.99";
   return false;
 }

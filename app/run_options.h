@@ -1,5 +1,5 @@
 #pragma once
-// The readers of the options that pin a run down: its clock, its scripted keys and its speed.
+// The readers of the options that pin a run down: its start time, its scripted keys and its speed.
 // They read the options one way wherever they come from, so that the command line and the page's
 // address give them the same meaning and the same refusals.
 
@@ -19,7 +19,7 @@ namespace veldrim::app {
 
 // Reads a time of day, HH:MM:SS.hh.
 bool ReadClock(std::string_view name, std::string_view text,
-               std::optional<machine::TimeOfDay>& clock, std::string& error);
+               std::optional<machine::TimeOfDay>& startTime, std::string& error);
 // Reads a key script: TURN:KEY items separated by commas. On a refusal, `at`, when given, is set to
 // where the faulty item begins, counted from 0.
 bool ReadKeys(std::string_view name, std::string_view text, host::KeyScript& keys,
