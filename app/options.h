@@ -17,7 +17,7 @@ namespace veldrim::app {
 
 struct Options {
   bool headless = false;
-  std::optional<machine::TimeOfDay> clock;
+  std::optional<machine::TimeOfDay> startTime;
   std::optional<std::int64_t> turns;
   host::KeyScript keys;
   std::string screenshotPath;

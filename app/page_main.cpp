@@ -15,11 +15,11 @@ namespace {
 using namespace veldrim;
 
 // A value of the page's address that means nothing: which parameter, where in its value the fault
-// begins, and the refusal.
+// begins, and the error.
 struct Problem {
   std::string parameter;
   std::size_t at = 0;
-  std::string refusal;
+  std::string error;
 };
 
 // Reads the page's options from arguments in pairs, NAME VALUE, as the page passes its address's
@@ -32,10 +32,10 @@ bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSetting
     const std::string& name = arguments[i];
     const std::string& value = arguments[i + 1];
     problem.parameter = name;
-    if ((name == "clock" && !app::ReadClock(name, value, settings.clock, problem.refusal)) ||
+    if ((name == "clock" && !app::ReadClock(name, value, settings.startTime, problem.error)) ||
         (name == "keys" &&
-         !app::ReadKeys(name, value, settings.keys, problem.refusal, &problem.at)) ||
-        (name == "speed" && !app::ReadSpeed(name, value, speed, problem.refusal))) {
+         !app::ReadKeys(name, value, settings.keys, problem.error, &problem.at)) ||
+        (name == "speed" && !app::ReadSpeed(name, value, speed, problem.error))) {
       return false;
     }
   }
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   host::RunSettings settings;
   Problem problem;
   if (!ReadPageOptions(std::vector<std::string>(argv + 1, argv + argc), settings, problem)) {
-    host::ShowPageProblem(problem.parameter, problem.at, problem.refusal);
+    host::ShowPageProblem(problem.parameter, problem.at, problem.error);
     return 2;
   }
   run = new Run(std::move(settings));

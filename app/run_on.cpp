@@ -28,7 +28,7 @@ int RunOn(const Options& options, Backend& backend) {
     // lack of memory for it is a failure the program can say, where the stack's would be a crash.
     const std::unique_ptr<host::HostMachine> machine = backend.MakeMachine(
         std::move(console),
-        host::RunSettings{options.clock, options.keys, RunPace(options), options.mute},
+        host::RunSettings{options.startTime, options.keys, RunPace(options), options.mute},
         std::move(speaker));
     if (!outputs.Watch(options, *machine,
                        [&backend, &machine](std::string_view stopped, const std::string& failure) {

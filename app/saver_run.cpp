@@ -95,7 +95,7 @@ class SaverBackend final : public Backend {
       std::unique_ptr<machine::Speaker> speaker) override {
     // The first scene is the one the options pin down; each later one starts from the time of day.
     if (std::exchange(sceneStarted_, true)) {
-      settings.clock.reset();
+      settings.startTime.reset();
       settings.keys = {};
     }
     auto machine = std::make_unique<host::SaverMachine>(std::move(console), std::move(settings),

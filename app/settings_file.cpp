@@ -54,19 +54,19 @@ bool MakeFolders(const std::string& folder, std::string& error) {
 
 }  // namespace
 
-SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& fault) {
+SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& error) {
   text.clear();
   // The open does not wait for a FIFO's writer, which may never come.
   const int fd = os::OpenForReading(path);
   if (fd < 0) {
     if (errno == ENOENT) return SettingsRead::Missing;
-    fault = std::string("it cannot be read: ") + std::strerror(errno);
+    error = std::string("it cannot be read: ") + std::strerror(errno);
     return SettingsRead::Refused;
   }
-  const auto refuse = [fd, &text, &fault](std::string why) {
+  const auto refuse = [fd, &text, &error](std::string why) {
     os::Close(fd);
     text.clear();
-    fault = std::move(why);
+    error = std::move(why);
     return SettingsRead::Refused;
   };
   const os::FileKind kind = os::KindOf(fd);

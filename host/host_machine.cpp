@@ -9,7 +9,7 @@ namespace veldrim::host {
 HostMachine::HostMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
                          std::unique_ptr<PacerClock> clock)
     : Machine(std::move(console)),
-      clock_(settings.clock),
+      startTime_(settings.startTime),
       keys_(std::move(settings.keys)),
       pacerClock_(clock ? std::move(clock) : std::make_unique<MonotonicClock>()),
       pacer_(settings.pace, *pacerClock_),
@@ -35,7 +35,7 @@ void HostMachine::AddSoundSink(machine::SoundSink* sink) {
 }
 
 machine::TimeOfDay HostMachine::ReadTimeOfDay() {
-  seeded_ = clock_ ? *clock_ : ReadLocalTimeOfDay();
+  seeded_ = startTime_ ? *startTime_ : ReadLocalTimeOfDay();
   return *seeded_;
 }
 

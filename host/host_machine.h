@@ -17,16 +17,16 @@ namespace veldrim::host {
 
 // The settings that make a run reproducible, whatever backend shows it.
 struct RunSettings {
-  std::optional<machine::TimeOfDay> clock;  // nothing for the local time of day
+  std::optional<machine::TimeOfDay> startTime;  // nothing for the local time of day
   KeyScript keys;
   Pace pace = Pace::Max();
   bool mute = false;  // the sound that sinks take is silence of the same length
 };
 
-// The machine that every backend builds on. It seeds the scene from the given clock or the local
-// time. Its scripted keys reach the keyboard handler at their turns, and its turns keep the pace on
-// the backend's clock. It takes requests from signals and window events. A backend adds its screen,
-// its keys, its sound and one way of waiting for a key event.
+// The machine that every backend builds on. It seeds the scene from the given start time or the
+// local time. Its scripted keys reach the keyboard handler at their turns, and its turns keep the
+// pace on the backend's clock. It takes requests from signals and window events. A backend adds its
+// screen, its keys, its sound and one way of waiting for a key event.
 class HostMachine : public machine::Machine {
  public:
   // The speaker the program plays on: the backend's, or, once a sink listens, the copy around it.
@@ -81,7 +81,7 @@ class HostMachine : public machine::Machine {
   std::optional<machine::Keystroke> AwaitKeystroke();
   void AwaitRequest();
 
-  std::optional<machine::TimeOfDay> clock_;
+  std::optional<machine::TimeOfDay> startTime_;
   std::optional<machine::TimeOfDay> seeded_;
   KeyScriptFeeder keys_;
   std::unique_ptr<PacerClock> pacerClock_;

@@ -49,9 +49,9 @@ TEST(ParseOptions, ReproducibleRunOptions) {
   ASSERT_FALSE(parsed.exitCode);
   const Options& o = parsed.options;
   EXPECT_TRUE(o.headless);
-  ASSERT_TRUE(o.clock);
-  EXPECT_EQ(o.clock->hour, 1);
-  EXPECT_EQ(o.clock->hundredth, 4);
+  ASSERT_TRUE(o.startTime);
+  EXPECT_EQ(o.startTime->hour, 1);
+  EXPECT_EQ(o.startTime->hundredth, 4);
   EXPECT_EQ(o.statePath, "s.txt");
   // The --turns key stands between the items of earlier and of later turns.
   ASSERT_EQ(o.keys.keys.size(), 3u);
@@ -110,10 +110,10 @@ TEST(ParseOptions, TheRecordingsFormatIsTheOneNamedElseTheExtensions) {
     const ParsedOptions parsed = Parse(c.args).parsed;
     ASSERT_FALSE(parsed.exitCode) << c.args[1];
     EXPECT_EQ(parsed.options.recordFormat, c.format) << c.args[1];
-    // A recording names its clock, so the local time is taken once, here.
-    EXPECT_TRUE(parsed.options.clock.has_value()) << c.args[1];
+    // A recording names its start time, so the local time is taken once, here.
+    EXPECT_TRUE(parsed.options.startTime.has_value()) << c.args[1];
   }
-  EXPECT_FALSE(Parse({"--turns", "5"}).parsed.options.clock.has_value());
+  EXPECT_FALSE(Parse({"--turns", "5"}).parsed.options.startTime.has_value());
 }
 
 // The rest of the recording is decided with its format, so that the run only reads it: its sound,
