@@ -1,5 +1,5 @@
-# The operating system behind one seam: only host/posix includes the system's own headers (and a
-# second system's room would, beside it). Every other room asks for the system's services through
+# The operating system behind one seam: only the system's room (VELDRIM_SYSTEM_ROOM, host/posix
+# here) includes the system's own headers. Every other room asks for the system's services through
 # host/os, so that a build for another system changes one room and no other.
 #
 # Each room's folder is scanned as it builds: a file that includes one of the system's headers stops
@@ -10,13 +10,14 @@
 set(VELDRIM_SYSTEM_INCLUDES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/check_system_includes.cmake")
 
 # Makes every target of the current folder wait for a scan of `files`, whose places are read
-# relative to `root`. A file under host/posix/ there is the system's own and not scanned.
+# relative to `root`. A file of the system's room there is the system's own and not scanned.
 function(veldrim_check_system_includes root)
   cmake_parse_arguments(ARG "" "NAME" "TARGETS;FILES" ${ARGN})
   set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.system_includes")
   add_custom_command(
     OUTPUT "${stamp}"
     COMMAND "${CMAKE_COMMAND}" "-DROOT=${root}" "-DFILES=${ARG_FILES}" "-DSTAMP=${stamp}"
+            "-DSYSTEM_ROOM=${VELDRIM_SYSTEM_ROOM}"
             -P "${VELDRIM_SYSTEM_INCLUDES_SCRIPT}"
     DEPENDS ${ARG_FILES} "${VELDRIM_SYSTEM_INCLUDES_SCRIPT}"
     COMMENT "Checking the system headers of ${ARG_NAME}"
