@@ -1,11 +1,12 @@
 #include "app/options.h"
 
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@
 #include "capture/output_file.h"
 #include "capture/recording_format.h"
 #include "host/local_clock.h"
+#include "host/os/descriptor.h"
+#include "host/os/user_folders.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
@@ -34,8 +37,6 @@ constexpr const char* kUsage = "Usage: veldrim [OPTIONS]   (veldrim --help for m
 constexpr std::int64_t kMaxTurns = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMaxScale = 16;
 constexpr std::int64_t kMaxDisplay = 63;
-constexpr double kMinAudioBufferMs = 1;
-constexpr double kMaxAudioBufferMs = 100;
 constexpr double kMaxRecordHoldSeconds = 3600;
 
 // The options that only a window has.
@@ -57,7 +58,7 @@ class PlainFormatter final : public CLI::Formatter {
 // device, a closed pipe) is a failure of ours, as it is for any tool.
 int WriteHelpText(std::string_view text) {
   while (!text.empty()) {
-    const ssize_t put = write(1, text.data(), text.size());
+    const long put = os::WriteSome(1, text.data(), text.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       host::ReportFailure("write error", put < 0 ? std::strerror(errno) : "nothing written");
@@ -220,8 +221,11 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
       ->type_name("FILE.wav");
   cli.add_flag("--mute", options.mute, "Keep the speaker's timing but play nothing");
   cli.add_option("--audio-buffer", texts.audioBuffer,
-                 "The sound device's buffer in milliseconds, 1 to 100 (default 5): smaller starts "
-                 "each click sooner, larger rides out a busy machine")
+                 "The sound device's buffer in milliseconds, " +
+                     std::to_string(static_cast<int>(host::kMinSoundBufferMs)) + " to " +
+                     std::to_string(static_cast<int>(host::kMaxSoundBufferMs)) + " (default " +
+                     std::to_string(static_cast<int>(host::kDefaultSoundBufferMs)) +
+                     "): smaller starts each click sooner, larger rides out a busy machine")
       ->type_name("MS");
   cli.add_option("--record", options.recordPath,
                  "Record the run at 50 frames a second of emulated time (at the --speed in force; "
@@ -306,7 +310,7 @@ void DeclareSaverOptions(CLI::App& cli, Options& options, SaverTexts& texts) {
 
 // Checks the screensaver's options against the others. Gives false, with the fault, when one does
 // not go with another.
-bool CheckSaverOptions(const CLI::App& cli, const Options& options, std::string& fault) {
+bool CheckSaverOptions(const CLI::App& cli, const Options& options, std::string& error) {
   // With both, --window-id names the window: a screensaver's settings run each hack for its
   // preview as the daemon does, with the preview's window added.
   const bool id = cli.count("--window-id") > 0;
@@ -314,7 +318,7 @@ bool CheckSaverOptions(const CLI::App& cli, const Options& options, std::string&
   if (!root && !id) {
     for (const char* name : {"--sound", "--scene-minutes"}) {
       if (cli.count(name) > 0) {
-        fault = std::string(name) + " needs --root or --window-id";
+        error = std::string(name) + " needs --root or --window-id";
         return false;
       }
     }
@@ -322,7 +326,7 @@ bool CheckSaverOptions(const CLI::App& cli, const Options& options, std::string&
   }
   for (const std::string_view name : kNotForSaver) {
     if (cli.count(std::string(name)) > 0) {
-      fault = std::string(name) + " cannot go with " + (root ? "--root" : "--window-id") +
+      error = std::string(name) + " cannot go with " + (root ? "--root" : "--window-id") +
               " (a screensaver draws into a window of another program's and writes no files)";
       return false;
     }
@@ -353,9 +357,8 @@ constexpr const char* kFooter =
     "wait before the first turn (exit 1). A lone -- ends the options.";
 
 // Runs the parser over argv. Help and version are written here, and give their exit code. A fault
-// found by the parser gives 2, with its reason in `failure`.
-std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv,
-                             std::string& failure) {
+// found by the parser gives 2, with its reason in `error`.
+std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv, std::string& error) {
   // The parser's messages quote the command line as it came.
   const auto quoted = [](const std::string& what) { return runtime::ShownText(what); };
   // Help wins over anything else on the line, however wrong the rest is.
@@ -366,16 +369,16 @@ std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv,
     return WriteHelpText(cli.help());
   } catch (const CLI::CallForVersion& version) {
     return WriteHelpText(std::string(version.what()) + "\n");
-  } catch (const CLI::ArgumentMismatch& error) {
+  } catch (const CLI::ArgumentMismatch& mismatch) {
     // The parser says "--turns: 1 required N missing" for an option left without its value.
-    const std::string what = error.what();
+    const std::string what = mismatch.what();
     const std::size_t colon = what.find(':');
-    failure = colon != std::string::npos && what.ends_with(" missing")
-                  ? quoted(what.substr(0, colon)) + " needs a value"
-                  : quoted(what);
+    error = colon != std::string::npos && what.ends_with(" missing")
+                ? quoted(what.substr(0, colon)) + " needs a value"
+                : quoted(what);
     return 2;
-  } catch (const CLI::ParseError& error) {
-    failure = quoted(error.what());
+  } catch (const CLI::ParseError& parseError) {
+    error = quoted(parseError.what());
     return 2;
   }
   // Stray arguments are gathered and named together, in the order given. A first "--" only ends the
@@ -389,20 +392,19 @@ std::optional<int> RunParser(CLI::App& cli, int argc, const char* const* argv,
     for (const std::string& extra : extras) {
       list += (list.empty() ? "'" : ", '") + quoted(extra) + "'";
     }
-    failure =
-        (extras.size() == 1 ? "unexpected argument " : "unexpected arguments ") + quoted(list);
+    error = (extras.size() == 1 ? "unexpected argument " : "unexpected arguments ") + quoted(list);
     return 2;
   }
   return std::nullopt;
 }
 
 // Checks for faults that lie between options: an option that does not go with another, or a file
-// named twice or not at all. Gives false, with the first fault in `fault`, when there is one.
-bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string& fault) {
+// named twice or not at all. Gives false, with the first fault in `error`, when there is one.
+bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string& error) {
   if (options.headless) {
     for (const std::string_view name : kWindowOptions) {
       if (cli.count(std::string(name)) > 0) {
-        fault = std::string(name) + " is for the window and cannot go with --headless";
+        error = std::string(name) + " is for the window and cannot go with --headless";
         return false;
       }
     }
@@ -410,7 +412,7 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
   // The key of --turns reaches the keyboard, but with the input redirected the animation takes its
   // keys from the file alone, so the key would end nothing.
   if (cli.count("--turns") > 0 && cli.count("--redirect-input") > 0) {
-    fault =
+    error =
         "--turns cannot go with --redirect-input (the animation's keys then come from the file "
         "alone; end it with a character in the file)";
     return false;
@@ -429,14 +431,14 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
     const auto& [name, path] = files[i];
     if (cli.count(std::string(name)) == 0) continue;
     if (path->empty()) {
-      fault = std::string(name) + " needs a file name";
+      error = std::string(name) + " needs a file name";
       return false;
     }
     for (std::size_t j = 0; j < i; ++j) {
       const auto& [otherName, otherPath] = files[j];
       if (cli.count(std::string(otherName)) > 0 && capture::IsSameFile(*path, *otherPath) &&
           !capture::IsSameFile(*path, "/dev/null")) {
-        fault = std::string(otherName) + " and " + std::string(name) + " name the same file '" +
+        error = std::string(otherName) + " and " + std::string(name) + " name the same file '" +
                 runtime::ShownText(*path) + "'";
         return false;
       }
@@ -449,11 +451,11 @@ bool CheckAcrossOptions(const CLI::App& cli, const Options& options, std::string
 // it is no number in the range.
 template <typename T>
 bool ReadWholeNumber(const CLI::App& cli, const char* name, const std::string& text,
-                     std::int64_t low, std::int64_t high, T& value, std::string& refusal) {
+                     std::int64_t low, std::int64_t high, T& value, std::string& error) {
   if (cli.count(name) == 0) return true;
   const auto number = ParseWholeNumber(text, low, high);
   if (!number) {
-    refusal = WholeNumberRule(name, low, high);
+    error = WholeNumberRule(name, low, high);
     return false;
   }
   value = static_cast<T>(*number);
@@ -461,10 +463,10 @@ bool ReadWholeNumber(const CLI::App& cli, const char* name, const std::string& t
 }
 
 bool ReadScaling(const CLI::App& cli, const std::string& text, std::string& scaling,
-                 std::string& refusal) {
+                 std::string& error) {
   if (cli.count("--scaling") == 0) return true;
   if (text != "integer" && text != "sharp") {
-    refusal = "--scaling must be integer or sharp";
+    error = "--scaling must be integer or sharp";
     return false;
   }
   scaling = text;
@@ -476,12 +478,12 @@ bool ReadScaling(const CLI::App& cli, const std::string& text, std::string& scal
 // media, so that a pipe or any name can take any format. Gives false, with the refusal, when
 // neither names a format written here, or when the options about a recording have none to go to.
 bool ReadRecordFormat(const CLI::App& cli, const std::string& text, Options& options,
-                      std::string& refusal) {
+                      std::string& error) {
   const bool named = cli.count("--record-format") > 0;
   if (options.recordPath.empty()) {
     for (const char* name : {"--record-format", "--record-scale"}) {
       if (cli.count(name) > 0) {
-        refusal = std::string(name) + " needs --record";
+        error = std::string(name) + " needs --record";
         return false;
       }
     }
@@ -490,29 +492,43 @@ bool ReadRecordFormat(const CLI::App& cli, const std::string& text, Options& opt
   const std::optional<capture::RecordingFormat> format =
       named ? capture::RecordingFormatNamed(text) : capture::RecordingFormatOf(options.recordPath);
   if (!format) {
-    refusal = named ? std::string("--record-format must be ") + capture::kRecordingFormatNames
-                    : "--record: '" + runtime::ShownText(options.recordPath) +
-                          "' has no extension of a format written here (.gif, .mp4, .webm or "
-                          ".mkv); --record-format names one";
+    error = named ? std::string("--record-format must be ") + capture::kRecordingFormatNames
+                  : "--record: '" + runtime::ShownText(options.recordPath) +
+                        "' has no extension of a format written here (.gif, .mp4, .webm or "
+                        ".mkv); --record-format names one";
     return false;
   }
   options.recordFormat = *format;
   if (cli.count("--record-scale") > 0 && *format == capture::RecordingFormat::Gif) {
-    refusal = "--record-scale needs a video recording (mp4, webm or mkv)";
+    error = "--record-scale needs a video recording (mp4, webm or mkv)";
     return false;
   }
   return true;
+}
+
+// Decides what the recording is, once its format is known, so that the run only reads it: its
+// sound, its enlargement (the one given, else the format's own), and the hold of each wait for a
+// key. Headless, every wait holds the same time, so that a run's recording is the same each time.
+// In the window it lasts as long as its viewer saw it, cut at a length that keeps a window left
+// waiting from filling the clip.
+void DecideRecording(std::optional<int> scale, std::optional<double> holdSeconds,
+                     Options& options) {
+  options.recordSound = !options.recordPath.empty() && capture::HasSound(options.recordFormat);
+  options.recordScale = scale.value_or(capture::DefaultRecordingScale(options.recordFormat));
+  options.recordHold.wallClock = !options.headless;
+  options.recordHold.length = std::chrono::milliseconds(
+      std::llround(holdSeconds.value_or(options.headless ? 2 : 10) * 1000));
 }
 
 // Reads a decimal-number option into `value` when it was given. Gives false, with the refusal,
 // when it is no number in the range.
 template <typename T>
 bool ReadDecimalNumber(const CLI::App& cli, const char* name, const std::string& text, double low,
-                       double high, T& value, std::string& refusal) {
+                       double high, T& value, std::string& error) {
   if (cli.count(name) == 0) return true;
   const auto number = ParseDecimalNumber(text, low, high);
   if (!number) {
-    refusal = DecimalNumberRule(name, low, high);
+    error = DecimalNumberRule(name, low, high);
     return false;
   }
   value = *number;
@@ -522,24 +538,28 @@ bool ReadDecimalNumber(const CLI::App& cli, const char* name, const std::string&
 // Reads the options given as text into their values. Gives false, with the first refusal, when one
 // of them means nothing.
 bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& options,
-                    std::string& refusal) {
+                    std::string& error) {
   const auto given = [&cli](const char* name) { return cli.count(name) > 0; };
-  if (given("--clock") && !ReadClock("--clock", texts.clock, options.clock, refusal)) return false;
-  if (given("--speed") && !ReadSpeed("--speed", texts.speed, options.speed, refusal)) return false;
-  if (!ReadScaling(cli, texts.scaling, options.scaling, refusal) ||
-      !ReadWholeNumber(cli, "--scale", texts.scale, 1, kMaxScale, options.scale, refusal) ||
-      !ReadWholeNumber(cli, "--display", texts.display, 0, kMaxDisplay, options.display, refusal) ||
-      !ReadDecimalNumber(cli, "--audio-buffer", texts.audioBuffer, kMinAudioBufferMs,
-                         kMaxAudioBufferMs, options.audioBufferMs, refusal) ||
+  std::optional<int> recordScale;
+  std::optional<double> recordHoldSeconds;
+  if (given("--clock") && !ReadClock("--clock", texts.clock, options.startTime, error))
+    return false;
+  if (given("--speed") && !ReadSpeed("--speed", texts.speed, options.speed, error)) return false;
+  if (!ReadScaling(cli, texts.scaling, options.scaling, error) ||
+      !ReadWholeNumber(cli, "--scale", texts.scale, 1, kMaxScale, options.scale, error) ||
+      !ReadWholeNumber(cli, "--display", texts.display, 0, kMaxDisplay, options.display, error) ||
+      !ReadDecimalNumber(cli, "--audio-buffer", texts.audioBuffer, host::kMinSoundBufferMs,
+                         host::kMaxSoundBufferMs, options.audioBufferMs, error) ||
       !ReadWholeNumber(cli, "--record-scale", texts.recordScale, 1, capture::kMaxRecordingScale,
-                       options.recordScale, refusal) ||
+                       recordScale, error) ||
       !ReadDecimalNumber(cli, "--record-hold", texts.recordHold, 0, kMaxRecordHoldSeconds,
-                         options.recordHoldSeconds, refusal)) {
+                         recordHoldSeconds, error)) {
     return false;
   }
-  if (!ReadRecordFormat(cli, texts.recordFormat, options, refusal)) return false;
-  if (given("--keys") && !ReadKeys("--keys", texts.keys, options.keys, refusal)) return false;
-  if (!ReadWholeNumber(cli, "--turns", texts.turns, 1, kMaxTurns, options.turns, refusal)) {
+  if (!ReadRecordFormat(cli, texts.recordFormat, options, error)) return false;
+  DecideRecording(recordScale, recordHoldSeconds, options);
+  if (given("--keys") && !ReadKeys("--keys", texts.keys, options.keys, error)) return false;
+  if (!ReadWholeNumber(cli, "--turns", texts.turns, 1, kMaxTurns, options.turns, error)) {
     return false;
   }
   // The key of --turns goes after the script's items of earlier and equal turns.
@@ -550,25 +570,25 @@ bool ConvertOptions(const CLI::App& cli, const OptionTexts& texts, Options& opti
 // Reads the screensaver's options given as text. Gives false, with the refusal, when one of them
 // means nothing.
 bool ConvertSaverOptions(const CLI::App& cli, const SaverTexts& texts, Options& options,
-                         std::string& refusal) {
+                         std::string& error) {
   if (cli.count("--window-id") > 0) {
     options.windowId = ParseWindowId(texts.windowId);
     if (!options.windowId) {
-      refusal =
+      error =
           "--window-id must be a window id: decimal, or 0x and hexadecimal, from 1 to "
           "0xffffffff";
       return false;
     }
   }
   return ReadDecimalNumber(cli, "--scene-minutes", texts.sceneMinutes, kMinSceneMinutes,
-                           kMaxSceneMinutes, options.sceneMinutes, refusal);
+                           kMaxSceneMinutes, options.sceneMinutes, error);
 }
 
 // Reads the command line once, with the text of the settings file, `settings`, under it; with none,
-// the command line is read alone. A fault leaves its reason in `failure`, on one line, for the
+// the command line is read alone. A fault leaves its reason in `error`, on one line, for the
 // caller to report.
 ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* settings,
-                        std::string& failure) {
+                        std::string& error) {
   ParsedOptions parsed;
   CLI::App cli{
       "veldrim: ten faces bounce over a 640x480 16-colour screen, collide elastically "
@@ -587,7 +607,7 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
   DeclareSaverOptions(cli, parsed.options, saverTexts);
   cli.footer(kFooter);
 
-  parsed.exitCode = RunParser(cli, argc, argv, failure);
+  parsed.exitCode = RunParser(cli, argc, argv, error);
   if (!parsed.exitCode && settings != nullptr) {
     // The file's settings fill what the command line left unset.
     cli.config_formatter(std::make_shared<SettingsFormat>(cli));
@@ -595,26 +615,26 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
     try {
       cli.parse_from_stream(text);
     } catch (const SettingsFault& fault) {
-      failure = fault.what();
+      error = fault.what();
       parsed.exitCode = 2;
-    } catch (const CLI::Error& error) {
-      failure = runtime::ShownText(error.what());
+    } catch (const CLI::Error& parserError) {
+      error = runtime::ShownText(parserError.what());
       parsed.exitCode = 2;
     }
   }
-  if (!parsed.exitCode && (!CheckAcrossOptions(cli, parsed.options, failure) ||
-                           !CheckSaverOptions(cli, parsed.options, failure) ||
-                           !ConvertOptions(cli, texts, parsed.options, failure) ||
-                           !ConvertSaverOptions(cli, saverTexts, parsed.options, failure))) {
+  if (!parsed.exitCode && (!CheckAcrossOptions(cli, parsed.options, error) ||
+                           !CheckSaverOptions(cli, parsed.options, error) ||
+                           !ConvertOptions(cli, texts, parsed.options, error) ||
+                           !ConvertSaverOptions(cli, saverTexts, parsed.options, error))) {
     parsed.exitCode = 2;
   }
-  // A recording names the clock that reproduces its run, so a run that records without one takes
-  // the local time of day now, as its scene would have at its start.
-  if (!parsed.exitCode && !parsed.options.recordPath.empty() && !parsed.options.clock) {
-    parsed.options.clock = host::ReadLocalTimeOfDay();
+  // A recording names the start time that reproduces its run, so a run that records without one
+  // takes the local time of day now, as its scene would have at its start.
+  if (!parsed.exitCode && !parsed.options.recordPath.empty() && !parsed.options.startTime) {
+    parsed.options.startTime = host::ReadLocalTimeOfDay();
   }
   // Every fault is said on one line, whatever the parser's own message looked like.
-  for (char& c : failure) {
+  for (char& c : error) {
     if (c == '\n') c = ' ';
   }
   return parsed;
@@ -622,15 +642,17 @@ ParsedOptions ParseOnce(int argc, const char* const* argv, const std::string* se
 
 }  // namespace
 
+host::Pace RunPace(const Options& options) {
+  return PaceOf(options.speed, options.headless);
+}
+
+int EmulatedTurnsPerSecond(const Options& options) {
+  return RunPace(options).EmulatedTurnsPerSecond();
+}
+
 std::string DefaultSettingsPath() {
-  // Only an absolute XDG_CONFIG_HOME counts. Otherwise the folder that it stands for by default is
-  // used.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/veldrim/veldrim.conf";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0')
-    return std::string(home) + "/.config/veldrim/veldrim.conf";
-  return "";
+  const std::string folder = os::ConfigHome();
+  return folder.empty() ? "" : folder + "/veldrim/veldrim.conf";
 }
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {

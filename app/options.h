@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "capture/recorder.h"
 #include "capture/recording_format.h"
 #include "host/keyboard/key_script.h"
+#include "host/sound_buffer.h"
 #include "host/turn_pacer.h"
 #include "machine/time_of_day.h"
 
@@ -15,13 +17,12 @@ namespace veldrim::app {
 
 struct Options {
   bool headless = false;
-  std::optional<machine::TimeOfDay> clock;
+  std::optional<machine::TimeOfDay> startTime;
   std::optional<std::int64_t> turns;
   host::KeyScript keys;
   std::string screenshotPath;
   std::string statePath;
-  // Turns a second; nothing for the machine's own default, which is the nominal speed in the window
-  // and unpaced when headless.
+  // Turns a second; nothing for the machine's own default (RunPace).
   std::optional<host::Pace> speed;
   // The window.
   std::optional<int> scale;
@@ -32,14 +33,16 @@ struct Options {
   // The speaker.
   std::string audioPath;  // where a headless run writes the speaker's output as a WAV file
   bool mute = false;
-  double audioBufferMs = 5;
+  double audioBufferMs = host::kDefaultSoundBufferMs;
   // Copies and recordings.
   std::string recordPath;  // a recording of the run
   // The recording's format, decided here once: as --record-format names it, else by the extension.
   capture::RecordingFormat recordFormat = capture::RecordingFormat::Gif;
-  std::optional<int> recordScale;  // a video recording's enlargement; nothing for the format's own
-  std::optional<double> recordHoldSeconds;  // each wait for a key's hold; nothing for the default
-  std::string printerPath;                  // where the printer copy goes; empty for nowhere
+  // The rest of the recording, decided here as well, which the run only reads.
+  bool recordSound = false;         // the format carries the speaker's sound
+  int recordScale = 1;              // the enlargement: --record-scale, else the format's own
+  capture::KeyWaitHold recordHold;  // each wait for a key's hold: --record-hold, else the default
+  std::string printerPath;          // where the printer copy goes; empty for nowhere
   // Files for the program's standard streams. Without them, a headless run uses the console, and a
   // window run uses the real streams.
   std::string redirectInputPath;
@@ -55,6 +58,11 @@ struct Options {
   double sceneMinutes = 3;  // the emulated minutes from one scene to the next
   bool IsSaver() const { return root || windowId.has_value(); }
 };
+
+// The run's pace: --speed, else the default of its machine.
+host::Pace RunPace(const Options& options);
+// The turns a second of emulated time, which the sound and a recording keep to.
+int EmulatedTurnsPerSecond(const Options& options);
 
 struct ParsedOptions {
   Options options;

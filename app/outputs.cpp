@@ -1,26 +1,17 @@
 #include "app/outputs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <chrono>
-#include <cmath>
 #include <cstring>
 
 #include "app/recording_tags.h"
 #include "app/state_file.h"
 #include "capture/screenshot.h"
+#include "host/os/descriptor.h"
+#include "host/os/files.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::app {
-
-int EmulatedTurnsPerSecond(const Options& options) {
-  if (options.speed && !options.speed->unpaced) return options.speed->turnsPerSecond;
-  return machine::kDefaultTurnsPerSecond;
-}
 
 void Outputs::Fail(std::string_view what, std::string_view detail) {
   host::ReportFailure(what, detail);
@@ -36,7 +27,7 @@ bool Outputs::Prepare(const Options& options) {
   for (const Wanted& wanted :
        {Wanted{options.statePath, state_, "cannot write the state"},
         Wanted{options.screenshotPath, screenshot_, "cannot write the screenshot"},
-        Wanted{options.audioPath, audio_, "cannot write the audio"},
+        Wanted{options.audioPath, audioFile_, "cannot write the audio"},
         Wanted{options.recordPath, record_, "cannot record"}}) {
     if (wanted.path.empty()) continue;
     wanted.file = capture::OutputFile(wanted.path);
@@ -60,17 +51,10 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
                              "standard output"};
   if (!options.redirectInputPath.empty()) {
     // The open does not wait for a FIFO's writer. Until one comes, the FIFO is an empty pipe.
-    const int fd =
-        open(options.redirectInputPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat status {};
-    // A folder opens for reading, but no read gives anything but a failure.
-    const int fault = fd < 0                                               ? errno
-                      : fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR
-                                                                           : 0;
-    if (fault != 0) {
-      if (fd >= 0) close(fd);
+    const int fd = os::OpenForReading(options.redirectInputPath);
+    if (fd < 0) {
       Fail("cannot read the redirected input",
-           runtime::ShownText(options.redirectInputPath) + ": " + std::strerror(fault));
+           runtime::ShownText(options.redirectInputPath) + ": " + std::strerror(errno));
       return nullptr;
     }
     input = host::ConsoleStream{fd, true, true, runtime::ShownText(options.redirectInputPath)};
@@ -80,7 +64,7 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
     const int fd = capture::OpenEmptied(options.redirectOutputPath, error);
     if (fd < 0) {
       Fail("cannot write the redirected output", error);
-      if (input.owned) close(input.fd);
+      if (input.owned) os::Close(input.fd);
       return nullptr;
     }
     // The name goes into the message of a failed write, quoted as every outside text is.
@@ -92,32 +76,34 @@ std::unique_ptr<host::FdConsole> Outputs::MakeConsole(const Options& options) {
   return made;
 }
 
-bool Outputs::Watch(const Options& options, machine::Machine& machine,
-                    std::function<void(const std::string&)> onRecordingStopped) {
+bool Outputs::OpenAudio() {
+  if (!audioFile_.IsPrepared()) return true;
+  if (audio_.Open(std::move(audioFile_), machine::kSampleRateHz)) return true;
+  Fail("cannot write the audio", audio_.error());
+  return false;
+}
+
+bool Outputs::Watch(
+    const Options& options, host::HostMachine& machine,
+    std::function<void(std::string_view stopped, const std::string& failure)> onStopped) {
   if (record_.IsPrepared()) {
     std::string error;
     capture::RecorderSettings settings;
     settings.format = options.recordFormat;
     settings.tags = RecordingTagsOf(options);
     settings.turnsPerSecond = EmulatedTurnsPerSecond(options);
-    settings.scale = options.recordScale.value_or(capture::DefaultRecordingScale(settings.format));
-    // Headless, every wait holds the same time, so that a run's recording is the same each time. In
-    // the window it lasts as long as its viewer saw it, cut at a length that keeps a window left
-    // waiting from filling the clip.
-    settings.hold.wallClock = !options.headless;
-    const double holdSeconds = options.recordHoldSeconds.value_or(options.headless ? 2 : 10);
-    settings.hold.length = std::chrono::milliseconds(std::llround(holdSeconds * 1000));
+    settings.scale = options.recordScale;
+    settings.hold = options.recordHold;
     recorder_ = capture::StartRecording(std::move(record_), settings, error);
     if (!recorder_) {
       Fail("cannot record", error);
       return false;
     }
-    recorder_->SetOnFailure(
-        [this, stopped = std::move(onRecordingStopped)](const std::string& failure) {
-          Fail("cannot write the recording", failure);
-          recordingFailureSaid_ = true;
-          if (stopped) stopped(failure);
-        });
+    recorder_->SetOnFailure([this, onStopped](const std::string& failure) {
+      Fail("cannot write the recording", failure);
+      recordingFailureSaid_ = true;
+      onStopped("the recording", failure);
+    });
     machine.AddObserver(recorder_.get());
   }
   if (options.headless && options.turns) {
@@ -129,10 +115,26 @@ bool Outputs::Watch(const Options& options, machine::Machine& machine,
     printer_ = std::make_unique<capture::FilePrinter>(
         options.printerPath, [this](const std::string& failure) { Fail("cannot print", failure); });
   }
+  // The audio file and a recording's sound take the same sound, the audio file first.
+  if (audio_.IsOpen()) {
+    audio_.SetOnFailure([this, onStopped](const std::string& failure) {
+      Fail("cannot write the audio", failure);
+      audioFailureSaid_ = true;
+      onStopped("the audio file", failure);
+    });
+    machine.AddSoundSink(&audio_);
+  }
+  if (options.recordSound && recorder_ && recorder_->sound()) {
+    machine.AddSoundSink(recorder_->sound());
+  }
   return true;
 }
 
 int Outputs::Finish(int exitCode, const machine::Machine& machine, const Program& program) {
+  // The program's end silenced the speaker, which rendered the sound's tail.
+  if (audio_.IsOpen() && !audio_.Close() && !audioFailureSaid_) {
+    Fail("cannot write the audio", audio_.error());
+  }
   std::string error;
   if (screenshot_.IsPrepared() &&
       !capture::WriteScreenshot(machine.finalPicture(), screenshot_, error)) {

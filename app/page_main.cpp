@@ -8,20 +8,18 @@
 #include "app/program.h"
 #include "app/run_options.h"
 #include "app/state_file.h"
-#include "host/web/browser.h"
 #include "host/web/page_calls.h"
-#include "host/web/web_machine.h"
 
 namespace {
 
 using namespace veldrim;
 
 // A value of the page's address that means nothing: which parameter, where in its value the fault
-// begins, and the refusal.
+// begins, and the error.
 struct Problem {
   std::string parameter;
   std::size_t at = 0;
-  std::string refusal;
+  std::string error;
 };
 
 // Reads the page's options from arguments in pairs, NAME VALUE, as the page passes its address's
@@ -34,23 +32,24 @@ bool ReadPageOptions(const std::vector<std::string>& arguments, host::RunSetting
     const std::string& name = arguments[i];
     const std::string& value = arguments[i + 1];
     problem.parameter = name;
-    if ((name == "clock" && !app::ReadClock(name, value, settings.clock, problem.refusal)) ||
+    if ((name == "clock" && !app::ReadClock(name, value, settings.startTime, problem.error)) ||
         (name == "keys" &&
-         !app::ReadKeys(name, value, settings.keys, problem.refusal, &problem.at)) ||
-        (name == "speed" && !app::ReadSpeed(name, value, speed, problem.refusal))) {
+         !app::ReadKeys(name, value, settings.keys, problem.error, &problem.at)) ||
+        (name == "speed" && !app::ReadSpeed(name, value, speed, problem.error))) {
       return false;
     }
   }
-  settings.pace = speed.value_or(host::Pace{});
+  settings.pace = app::PaceOf(speed, false);
   return true;
 }
 
 // The page's one run. It is never destroyed, because the page reads its state after the end.
 struct Run {
-  host::WebMachine machine;
+  host::HostMachine& machine;
   app::Program program;
 
-  explicit Run(host::RunSettings settings) : machine(std::move(settings)), program(machine) {}
+  explicit Run(host::RunSettings settings)
+      : machine(host::MakePageMachine(std::move(settings))), program(machine) {}
 };
 Run* run = nullptr;
 
@@ -62,14 +61,12 @@ int main(int argc, char** argv) {
   host::RunSettings settings;
   Problem problem;
   if (!ReadPageOptions(std::vector<std::string>(argv + 1, argv + argc), settings, problem)) {
-    host::browser::ShowProblem(problem.parameter, problem.at, problem.refusal);
+    host::ShowPageProblem(problem.parameter, problem.at, problem.error);
     return 2;
   }
   run = new Run(std::move(settings));
-  host::SetPageMachine(&run->machine);
   const int exitCode = run->program.Run();
-  run->machine.SetEnded();
-  host::browser::ProgramEnded(exitCode);
+  host::EndPageRun(exitCode);
   return exitCode;
 }
 

@@ -29,7 +29,7 @@ std::string ShellWord(std::string_view text) {
 capture::RecordingTags RecordingTagsOf(const Options& options) {
   capture::RecordingTags tags;
   tags.title = std::string("veldrim ") + VELDRIM_VERSION;
-  if (options.clock) tags.comment = "--clock " + machine::FormatTimeOfDay(*options.clock);
+  if (options.startTime) tags.comment = "--clock " + machine::FormatTimeOfDay(*options.startTime);
   const int speed = EmulatedTurnsPerSecond(options);
   if (speed != machine::kDefaultTurnsPerSecond) {
     tags.comment += " --speed " + std::to_string(speed);

@@ -1,5 +1,5 @@
 #pragma once
-// The readers of the options that pin a run down: its clock, its scripted keys and its speed.
+// The readers of the options that pin a run down: its start time, its scripted keys and its speed.
 // They read the options one way wherever they come from, so that the command line and the page's
 // address give them the same meaning and the same refusals.
 
@@ -13,19 +13,23 @@
 
 namespace veldrim::app {
 
-// Each reader fills in its value, or gives false with the one-line refusal in `refusal`. The
+// Each reader fills in its value, or gives false with the one-line refusal in `error`. The
 // refusal names the option as the caller knows it: "--clock" on the command line, "clock" in an
 // address.
 
 // Reads a time of day, HH:MM:SS.hh.
 bool ReadClock(std::string_view name, std::string_view text,
-               std::optional<machine::TimeOfDay>& clock, std::string& refusal);
+               std::optional<machine::TimeOfDay>& startTime, std::string& error);
 // Reads a key script: TURN:KEY items separated by commas. On a refusal, `at`, when given, is set to
 // where the faulty item begins, counted from 0.
 bool ReadKeys(std::string_view name, std::string_view text, host::KeyScript& keys,
-              std::string& refusal, std::size_t* at = nullptr);
+              std::string& error, std::size_t* at = nullptr);
 // Reads a speed in turns a second, or "max".
 bool ReadSpeed(std::string_view name, std::string_view text, std::optional<host::Pace>& speed,
-               std::string& refusal);
+               std::string& error);
+
+// The pace of a run: the speed given, else the nominal speed where the run is watched, and as fast
+// as the machine can in a headless run, which nobody watches.
+host::Pace PaceOf(const std::optional<host::Pace>& speed, bool headless);
 
 }  // namespace veldrim::app

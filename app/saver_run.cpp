@@ -4,18 +4,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
-#include "app/outputs.h"
-#include "app/program.h"
+#include "app/run_on.h"
 #include "app/runs.h"
 #include "app/window_id.h"
 #include "host/fd_console.h"
 #include "host/report.h"
+#include "host/run_signals.h"
 #include "host/sdl_sound/sdl_speaker.h"
-#include "host/signal_watch.h"
 #include "host/x11/saver_display.h"
-#include "host/x11/saver_machine.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::app {
@@ -49,54 +49,84 @@ std::optional<std::uint32_t> TargetWindow(const Options& options) {
   return std::nullopt;
 }
 
-}  // namespace
+// Scene after scene on the display, each on a machine of its own, until a signal or the window's
+// end. Every signal ends a screensaver; a break would only stop it on the break's prompt.
+class SaverBackend final : public Backend {
+ public:
+  using Backend::Backend;
 
-int RunSaver(const Options& options) {
-  // A signal that comes before the watch waits for it, and then ends the saver cleanly.
-  host::SignalWatch::HoldSignals();
-  host::SaverDisplay::Settings settings;
-  settings.window = TargetWindow(options);
-  if (options.scaling == "integer") settings.scaling = host::Scaling::Integer;
-  std::string error;
-  const std::unique_ptr<host::SaverDisplay> display = host::SaverDisplay::Open(settings, error);
-  if (!display) {
-    host::ReportFailure("cannot run the screensaver", error);
-    return 1;
+  bool Open() override {
+    host::SaverDisplay::Settings settings;
+    settings.window = TargetWindow(options_);
+    if (options_.scaling == "integer") settings.scaling = host::Scaling::Integer;
+    std::string error;
+    display_ = host::SaverDisplay::Open(settings, error);
+    if (!display_) {
+      host::ReportFailure("cannot run the screensaver", error);
+      return false;
+    }
+    signals_.emplace([this](int) { display_->End(); });
+    sceneTurns_ = std::max<std::int64_t>(
+        1, std::llround(options_.sceneMinutes * 60 * EmulatedTurnsPerSecond(options_)));
+    return true;
   }
-  // Every signal ends a screensaver; a break would only stop it on the break's prompt.
-  host::SignalWatch signals([&display](int) { display->End(); });
-  const auto sceneTurns = std::max<std::int64_t>(
-      1, std::llround(options.sceneMinutes * 60 * EmulatedTurnsPerSecond(options)));
-  // The first scene is the one the options pin down; each later one starts from the time of day.
-  host::RunSettings scene{options.clock, options.keys, options.speed.value_or(host::Pace{})};
-  bool soundProblemSaid = false;
-  while (!display->HasEnded()) {
-    // The screen is the console: whatever the daemon wired the streams to, they are not read.
-    auto console =
-        std::make_unique<host::FdConsole>(host::ConsoleStream{0, false, false, "standard input"},
-                                          host::ConsoleStream{1, false, false, "standard output"});
+  bool NextScene() override { return !display_->HasEnded(); }
+  // The screen is the console: whatever the daemon wired the streams to, they are not read.
+  std::unique_ptr<host::FdConsole> MakeConsole(Outputs&) override {
+    return std::make_unique<host::FdConsole>(
+        host::ConsoleStream{0, false, false, "standard input"},
+        host::ConsoleStream{1, false, false, "standard output"});
+  }
+  std::unique_ptr<machine::Speaker> MakeSpeaker() override {
     host::SdlSpeaker::Settings sound;
-    sound.mute = !options.sound || options.mute;
-    sound.bufferMs = options.audioBufferMs;
+    sound.mute = !options_.sound || options_.mute;
+    sound.bufferMs = options_.audioBufferMs;
     auto speaker = std::make_unique<host::SdlSpeaker>(sound);
     // A missing device is said once, not at every scene.
-    if (options.sound && !speaker->deviceProblem().empty() && !soundProblemSaid) {
-      soundProblemSaid = true;
+    if (options_.sound && !speaker->deviceProblem().empty() && !soundProblemSaid_) {
+      soundProblemSaid_ = true;
       host::ReportFailure("no sound device, so the clicks will be silent",
                           speaker->deviceProblem());
     }
-    const auto machine = std::make_unique<host::SaverMachine>(
-        std::move(console), std::exchange(scene, host::RunSettings{{}, {}, scene.pace}), *display,
-        std::move(speaker));
-    SceneEnd end(*machine, sceneTurns);
-    machine->AddObserver(&end);
-    Program program(*machine);
-    program.Run();
+    return speaker;
   }
-  // The saver has ended. A signal after this (a daemon may send its SIGTERM more than once, to the
-  // saver and to its process group) ends nothing and changes no exit code.
-  host::SignalWatch::HoldSignals();
-  return 0;
+  std::unique_ptr<host::HostMachine> MakeMachine(
+      std::unique_ptr<host::FdConsole> console, host::RunSettings settings,
+      std::unique_ptr<machine::Speaker> speaker) override {
+    // The first scene is the one the options pin down; each later one starts from the time of day.
+    if (std::exchange(sceneStarted_, true)) {
+      settings.startTime.reset();
+      settings.keys = {};
+    }
+    auto machine = std::make_unique<host::SaverMachine>(std::move(console), std::move(settings),
+                                                        *display_, std::move(speaker));
+    end_.emplace(*machine, sceneTurns_);
+    machine->AddObserver(&*end_);
+    return machine;
+  }
+  // A screensaver writes no files.
+  void OnFileStopped(host::HostMachine&, std::string_view, const std::string&) override {}
+  std::unique_ptr<os::SignalWatch> WatchSignals(host::HostMachine&) override { return nullptr; }
+  // What the program gives ends nothing but the scene.
+  int Run(host::HostMachine&, Program& program) override {
+    program.Run();
+    return 0;
+  }
+
+ private:
+  std::unique_ptr<host::SaverDisplay> display_;
+  std::optional<os::SignalWatch> signals_;
+  std::int64_t sceneTurns_ = 1;
+  bool sceneStarted_ = false;
+  bool soundProblemSaid_ = false;
+  std::optional<SceneEnd> end_;
+};
+
+}  // namespace
+
+int RunSaver(const Options& options) {
+  SaverBackend backend(options);
+  return RunOn(options, backend);
 }
 
 }  // namespace veldrim::app

@@ -1,9 +1,5 @@
 #include "app/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -11,6 +7,8 @@
 #include <vector>
 
 #include "capture/output_file.h"
+#include "host/os/descriptor.h"
+#include "host/os/files.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::app {
@@ -38,8 +36,7 @@ std::string Reason(const std::string& path, int code) {
 // Makes `folder` and every missing folder above it. Gives false, with "FOLDER: reason" for the
 // first that cannot be made, so that the user learns which folder stands in the way.
 bool MakeFolders(const std::string& folder, std::string& error) {
-  struct stat status {};
-  if (folder.empty() || stat(folder.c_str(), &status) == 0) return true;
+  if (folder.empty() || os::KindAt(folder.c_str()) != os::FileKind::Missing) return true;
   if (errno != ENOENT) {
     error = Reason(folder, errno);
     return false;
@@ -48,65 +45,56 @@ bool MakeFolders(const std::string& folder, std::string& error) {
   if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash), error)) {
     return false;
   }
-  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-    error = Reason(folder, errno);
+  if (const int code = os::MakeFolder(folder); code != 0) {
+    error = Reason(folder, code);
     return false;
   }
   return true;
 }
 
-// Whether the opened file is the null device, whatever name led to it.
-bool IsNullDevice(const struct stat& opened) {
-  struct stat null {};
-  return S_ISCHR(opened.st_mode) && stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
-         opened.st_rdev == null.st_rdev;
-}
-
 }  // namespace
 
-SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& fault) {
+SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& error) {
   text.clear();
-  // Without O_NONBLOCK the open of a FIFO would wait for a writer that may never come; a regular
-  // file reads the same either way.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // The open does not wait for a FIFO's writer, which may never come.
+  const int fd = os::OpenForReading(path);
   if (fd < 0) {
     if (errno == ENOENT) return SettingsRead::Missing;
-    fault = std::string("it cannot be read: ") + std::strerror(errno);
+    error = std::string("it cannot be read: ") + std::strerror(errno);
     return SettingsRead::Refused;
   }
-  const auto refuse = [fd, &text, &fault](std::string why) {
-    close(fd);
+  const auto refuse = [fd, &text, &error](std::string why) {
+    os::Close(fd);
     text.clear();
-    fault = std::move(why);
+    error = std::move(why);
     return SettingsRead::Refused;
   };
-  struct stat status {};
-  if (fstat(fd, &status) != 0)
+  const os::FileKind kind = os::KindOf(fd);
+  if (kind == os::FileKind::Missing)
     return refuse(std::string("it cannot be read: ") + std::strerror(errno));
-  if (S_ISDIR(status.st_mode))
-    return refuse(std::string("it cannot be read: ") + std::strerror(EISDIR));
   // The null device is how a user says "no settings": read as the empty file it always is. Any
   // other device is refused, since it may never end.
-  if (IsNullDevice(status)) {
-    close(fd);
+  if (kind == os::FileKind::NullDevice) {
+    os::Close(fd);
     return SettingsRead::Read;
   }
-  if (!S_ISREG(status.st_mode)) return refuse("it is no regular file");
+  if (kind != os::FileKind::Regular) return refuse("it is no regular file");
+  const std::int64_t size = os::SizeOf(fd);
   const std::string tooLarge =
       "it is larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB";
-  if (static_cast<std::uint64_t>(status.st_size) > kMaxSettingsBytes) return refuse(tooLarge);
+  if (static_cast<std::uint64_t>(size) > kMaxSettingsBytes) return refuse(tooLarge);
   // One byte past the limit is asked for, so that a file that grew since fstat is found too.
   text.resize(kMaxSettingsBytes + 1);
   std::size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n = read(fd, text.data() + got, text.size() - got);
+    const long n = os::ReadSome(fd, text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return refuse(std::string("it cannot be read: ") + std::strerror(errno));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   if (got > kMaxSettingsBytes) return refuse(tooLarge);
-  close(fd);
+  os::Close(fd);
   text.resize(got);
   return SettingsRead::Read;
 }

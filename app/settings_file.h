@@ -17,13 +17,13 @@ inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
 enum class SettingsRead {
   Read,     // the text is in `text`
   Missing,  // there is no file
-  Refused,  // it cannot be read, or is no settings file; `fault` says why
+  Refused,  // it cannot be read, or is no settings file; `error` says why
 };
 
 // Reads the whole settings file at `path` into `text`; the null device reads as an empty file. A
 // fault is said in words of the file
 // ("it cannot be read: Permission denied", "it is no regular file", "it is larger than 64 KiB").
-SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& fault);
+SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& error);
 
 struct WindowSettings {
   int scale = 1;

@@ -17,8 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/headless/headless_speaker.h"
+#include "capture/wav_writer.h"
 #include "host/sdl_sound/sdl_speaker.h"
+#include "host/virtual_speaker.h"
 #include "machine/speaker/speaker_synth.h"
 #include "machine/speaker/tone_engine.h"
 
@@ -36,9 +37,9 @@ const veldrim::runtime::BreakCheck kNoCheck{noRequests, [](void*) {}, nullptr};
 void BM_HeadlessTurn(benchmark::State& state) {
   const bool click = state.range(0) != 0;
   const bool audio = state.range(1) != 0;
-  HeadlessSpeaker::Settings settings;
-  settings.audioPath = audio ? "/dev/null" : "";
-  HeadlessSpeaker speaker(std::move(settings));
+  VirtualSpeaker speaker;
+  veldrim::capture::WavWriter wav;
+  if (audio && wav.Open("/dev/null", kSampleRateHz)) speaker.AddSink(&wav);
   for (auto _ : state) {
     if (click) speaker.Sound(kClick, kNoCheck);
     speaker.AdvanceTurn();

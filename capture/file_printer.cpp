@@ -1,11 +1,10 @@
 #include "capture/file_printer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "capture/output_file.h"
+#include "host/os/descriptor.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::capture {
@@ -35,10 +34,10 @@ void FilePrinter::Print(std::string_view text) {
       if (error.starts_with(named)) error.erase(0, named.size());
       return Fail("open", error + (noReader ? " (a FIFO that nothing reads)" : ""));
     }
-    file_ = fdopen(fd, "a");
+    file_ = os::OpenStream(fd, "a");
     if (!file_) {
       const int code = errno;
-      close(fd);
+      os::Close(fd);
       return Fail("open", std::strerror(code));
     }
   }

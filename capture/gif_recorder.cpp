@@ -1,8 +1,6 @@
 #include "capture/gif_recorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <exception>
 #include <vector>
 
+#include "host/os/descriptor.h"
 #include "machine/palette.h"
 #include "runtime/shown_text.h"
 
@@ -201,7 +200,7 @@ std::unique_ptr<GifRecorder> GifRecorder::Create(OutputFile output, std::int64_t
   GifFileType* file = EGifOpenFileHandle(fd, &status);
   if (!file) {
     error = Failure(path, status, errno);
-    close(fd);
+    os::Close(fd);
     return nullptr;
   }
   GifColorType colours[32] = {};

@@ -1,6 +1,6 @@
 #include "capture/progress_line.h"
 
-#include <unistd.h>
+#include "host/os/descriptor.h"
 
 namespace veldrim::capture {
 
@@ -12,7 +12,7 @@ constexpr std::int64_t kTurnsBetweenLooks = 4096;
 
 void Put(int fd, const char* text, int length) {
   while (length > 0) {
-    const ssize_t put = write(fd, text, static_cast<std::size_t>(length));
+    const long put = os::WriteSome(fd, text, static_cast<std::size_t>(length));
     if (put <= 0) return;
     text += put;
     length -= static_cast<int>(put);
@@ -25,7 +25,7 @@ ProgressLine::ProgressLine(std::int64_t totalTurns, const Recorder* recording, i
     : totalTurns_(totalTurns),
       recording_(recording),
       fd_(fd),
-      active_(totalTurns > 0 && isatty(fd) == 1),
+      active_(totalTurns > 0 && os::IsTerminal(fd)),
       start_(Clock::now()),
       nextRefresh_(start_ + kRefresh) {}
 

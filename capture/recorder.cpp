@@ -42,8 +42,8 @@ void Recorder::OnKeyWaitEnd() {
                                   std::chrono::steady_clock::now() - waitBegan_));
   }
   const std::int64_t frames = length.count() * kRecordingFramesPerSecond / 1000;
-  // The sound sink's 48 kHz, a frame's share of it silent with each frame held.
-  constexpr std::size_t kSamplesPerFrame = 48000 / kRecordingFramesPerSecond;
+  // A frame's share of the sound, silent with each frame held.
+  constexpr std::size_t kSamplesPerFrame = machine::kSampleRateHz / kRecordingFramesPerSecond;
   static constexpr std::array<std::int16_t, kSamplesPerFrame> kSilence{};
   machine::SoundSink* const sink = sound();
   for (std::int64_t i = 0; i < frames && !failed(); ++i) {

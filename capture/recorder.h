@@ -126,8 +126,8 @@ class Recorder : public machine::TurnObserver {
 };
 
 // What a recording says of how it was made, in its metadata: the program that made it, and the
-// options that reproduce its run (the clock and the keys), so that a clip passed on can be made
-// again exactly.
+// options that reproduce its run (the start time and the keys), so that a clip passed on can be
+// made again exactly.
 struct RecordingTags {
   std::string title;    // the program and its version
   std::string comment;  // the options that reproduce the run, as the command line takes them

@@ -1,9 +1,5 @@
 #include "capture/video_recorder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -20,7 +16,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "host/os/descriptor.h"
 #include "machine/palette.h"
+#include "machine/sound_sink.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::capture {
@@ -28,7 +26,7 @@ namespace veldrim::capture {
 namespace {
 
 constexpr int kFramesPerSecond = kRecordingFramesPerSecond;
-constexpr int kSampleRateHz = 48000;
+using machine::kSampleRateHz;
 constexpr int kSamplesPerFrame = kSampleRateHz / kFramesPerSecond;
 // Five seconds between key frames: a player seeks to within that, and the frames between cost
 // little, since most of the screen stays still.
@@ -72,7 +70,7 @@ int WritePacket(void* opaque, std::uint8_t* bytes, int size) {
   Sink& sink = *static_cast<Sink*>(opaque);
   int left = size;
   while (left > 0) {
-    const ssize_t put = write(sink.fd, bytes, static_cast<std::size_t>(left));
+    const long put = os::WriteSome(sink.fd, bytes, static_cast<std::size_t>(left));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       sink.writeError = put < 0 ? errno : ENOSPC;
@@ -87,10 +85,10 @@ int WritePacket(void* opaque, std::uint8_t* bytes, int size) {
 std::int64_t SeekTo(void* opaque, std::int64_t offset, int whence) {
   const Sink& sink = *static_cast<const Sink*>(opaque);
   if (whence == AVSEEK_SIZE) {
-    struct stat status {};
-    return fstat(sink.fd, &status) == 0 ? status.st_size : AVERROR(errno);
+    const std::int64_t size = os::SizeOf(sink.fd);
+    return size >= 0 ? size : AVERROR(errno);
   }
-  const off_t at = lseek(sink.fd, offset, whence & ~AVSEEK_FORCE);
+  const std::int64_t at = os::Seek(sink.fd, offset, whence & ~AVSEEK_FORCE);
   return at < 0 ? AVERROR(errno) : at;
 }
 
@@ -103,7 +101,7 @@ struct Reader {
 
 int ReadPacket(void* opaque, std::uint8_t* bytes, int size) {
   Reader& reader = *static_cast<Reader*>(opaque);
-  const ssize_t got = pread(reader.fd, bytes, static_cast<std::size_t>(size), reader.offset);
+  const long got = os::ReadAt(reader.fd, bytes, static_cast<std::size_t>(size), reader.offset);
   if (got < 0) return AVERROR(errno);
   if (got == 0) return AVERROR_EOF;
   reader.offset += got;
@@ -112,11 +110,11 @@ int ReadPacket(void* opaque, std::uint8_t* bytes, int size) {
 
 std::int64_t SeekReader(void* opaque, std::int64_t offset, int whence) {
   Reader& reader = *static_cast<Reader*>(opaque);
-  struct stat status {};
-  if (fstat(reader.fd, &status) != 0) return AVERROR(errno);
+  const std::int64_t size = os::SizeOf(reader.fd);
+  if (size < 0) return AVERROR(errno);
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
-      return status.st_size;
+      return size;
     case SEEK_SET:
       reader.offset = offset;
       break;
@@ -124,7 +122,7 @@ std::int64_t SeekReader(void* opaque, std::int64_t offset, int whence) {
       reader.offset += offset;
       break;
     case SEEK_END:
-      reader.offset = status.st_size + offset;
+      reader.offset = size + offset;
       break;
     default:
       return AVERROR(EINVAL);
@@ -197,22 +195,22 @@ struct VideoRecorder::Encoder {
       av_freep(&io->buffer);
       avio_context_free(&io);
     }
-    if (sink.fd >= 0) close(sink.fd);
+    if (sink.fd >= 0) os::Close(sink.fd);
   }
 
-  bool Open(const RecorderSettings& settings, std::string& reason);
-  bool OpenVideo(const Parts& parts, int scale, std::string& reason);
-  bool OpenAudio(const Parts& parts, std::string& reason);
+  bool Open(const RecorderSettings& settings, std::string& error);
+  bool OpenVideo(const Parts& parts, int scale, std::string& error);
+  bool OpenAudio(const Parts& parts, std::string& error);
   // Sends a frame (nullptr to drain) and writes the packets that come of it.
-  bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string& reason);
-  bool AddPicture(const machine::Picture& picture, std::string& reason);
+  bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string& error);
+  bool AddPicture(const machine::Picture& picture, std::string& error);
   // Paints the pixels from `first` to before `end` of the screen's row `y`, enlarged.
   void PaintRgb(const std::uint8_t* from, int y, int first, int end);
   void PaintYuv(const std::uint8_t* from, int y, int first, int end);
   // Encodes the pending sound up to `limit` samples from the start, in the encoder's frames; with
   // `pad`, fills up to the limit with silence and encodes a last short frame.
-  bool ReleaseSound(std::int64_t limit, bool pad, std::string& reason);
-  bool Finish(std::string& reason);
+  bool ReleaseSound(std::int64_t limit, bool pad, std::string& error);
+  bool Finish(std::string& error);
   std::string WriteFailure(int code) const {
     return sink.writeError != 0 ? std::strerror(sink.writeError) : AvText(code);
   }
@@ -239,22 +237,22 @@ struct VideoRecorder::Encoder {
   std::int64_t soundPts = 0;
 };
 
-bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string& reason) {
+bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string& error) {
   kind = settings.format;
   scale = settings.scale;
   const Parts parts = PartsOf(settings.format);
   if (avformat_alloc_output_context2(&format, nullptr, parts.muxer, nullptr) < 0 || !format) {
-    reason = std::string("FFmpeg here has no ") + parts.muxer + " muxer";
+    error = std::string("FFmpeg here has no ") + parts.muxer + " muxer";
     return false;
   }
-  if (!OpenVideo(parts, settings.scale, reason) || !OpenAudio(parts, reason)) return false;
+  if (!OpenVideo(parts, settings.scale, error) || !OpenAudio(parts, error)) return false;
   packet = av_packet_alloc();
   if (!packet) {
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
 
-  const bool seekable = lseek(sink.fd, 0, SEEK_CUR) >= 0;
+  const bool seekable = os::Seek(sink.fd, 0, SEEK_CUR) >= 0;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
   if (buffer) {
     io = avio_alloc_context(buffer, kIoBufferBytes, 1, &sink, nullptr, WritePacket,
@@ -262,7 +260,7 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
   }
   if (!io) {
     av_free(buffer);
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
   io->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
@@ -275,8 +273,7 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
 
   AVDictionary* options = nullptr;
   if (settings.format == RecordingFormat::Mp4) {
-    const int flags = fcntl(sink.fd, F_GETFL);
-    const bool readable = flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+    const bool readable = os::IsReadWrite(sink.fd);
     if (!seekable) {
       // A pipe or a device cannot take the index at the end, so each few seconds carry their own.
       // The first index waits for the first packets, so that it holds the sound's edit list: the
@@ -295,22 +292,21 @@ bool VideoRecorder::Encoder::Open(const RecorderSettings& settings, std::string&
   // before the first turn.
   if (written >= 0) avio_flush(io);
   if (written < 0 || io->error < 0) {
-    reason = WriteFailure(written < 0 ? written : io->error);
+    error = WriteFailure(written < 0 ? written : io->error);
     return false;
   }
   return true;
 }
 
-bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::string& reason) {
+bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::string& error) {
   const AVCodec* codec = avcodec_find_encoder_by_name(parts.video);
   if (!codec) {
-    reason =
-        std::string("FFmpeg here has no ") + parts.video + " encoder (" + parts.videoName + ")";
+    error = std::string("FFmpeg here has no ") + parts.video + " encoder (" + parts.videoName + ")";
     return false;
   }
   video = avcodec_alloc_context3(codec);
   if (!video) {
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
   video->width = machine::kScreenWidth * enlarge;
@@ -376,13 +372,13 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
   const int opened = avcodec_open2(video, codec, &options);
   av_dict_free(&options);
   if (opened < 0) {
-    reason = std::string("the ") + parts.video + " encoder refused: " + AvText(opened);
+    error = std::string("the ") + parts.video + " encoder refused: " + AvText(opened);
     return false;
   }
   videoStream = avformat_new_stream(format, nullptr);
   picture = av_frame_alloc();
   if (!videoStream || !picture) {
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
   videoStream->time_base = video->time_base;
@@ -392,7 +388,7 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
   picture->width = video->width;
   picture->height = video->height;
   if (av_frame_get_buffer(picture, 0) < 0) {
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
   yuv = YuvColours();
@@ -405,16 +401,15 @@ bool VideoRecorder::Encoder::OpenVideo(const Parts& parts, int enlarge, std::str
   return true;
 }
 
-bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& reason) {
+bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& error) {
   const AVCodec* codec = avcodec_find_encoder_by_name(parts.audio);
   if (!codec) {
-    reason =
-        std::string("FFmpeg here has no ") + parts.audio + " encoder (" + parts.audioName + ")";
+    error = std::string("FFmpeg here has no ") + parts.audio + " encoder (" + parts.audioName + ")";
     return false;
   }
   audio = avcodec_alloc_context3(codec);
   if (!audio) {
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
   audio->sample_rate = kSampleRateHz;
@@ -430,13 +425,13 @@ bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& reason) 
   }
   const int opened = avcodec_open2(audio, codec, nullptr);
   if (opened < 0) {
-    reason = std::string("the ") + parts.audio + " encoder refused: " + AvText(opened);
+    error = std::string("the ") + parts.audio + " encoder refused: " + AvText(opened);
     return false;
   }
   audioStream = avformat_new_stream(format, nullptr);
   sound = av_frame_alloc();
   if (!audioStream || !sound) {
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
   audioStream->time_base = audio->time_base;
@@ -447,7 +442,7 @@ bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& reason) 
   sound->sample_rate = kSampleRateHz;
   av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
   if (av_frame_get_buffer(sound, 0) < 0) {
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
   if (audio->sample_fmt != AV_SAMPLE_FMT_S16) {
@@ -455,7 +450,7 @@ bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& reason) 
     if (swr_alloc_set_opts2(&resampler, &mono, audio->sample_fmt, kSampleRateHz, &mono,
                             AV_SAMPLE_FMT_S16, kSampleRateHz, 0, nullptr) < 0 ||
         swr_init(resampler) < 0) {
-      reason = "the sound's conversion cannot be set up";
+      error = "the sound's conversion cannot be set up";
       return false;
     }
   }
@@ -463,32 +458,32 @@ bool VideoRecorder::Encoder::OpenAudio(const Parts& parts, std::string& reason) 
 }
 
 bool VideoRecorder::Encoder::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame,
-                                    std::string& reason) {
+                                    std::string& error) {
   int status = avcodec_send_frame(codec, frame);
   if (status < 0) {
-    reason = std::string("the encoder failed: ") + AvText(status);
+    error = std::string("the encoder failed: ") + AvText(status);
     return false;
   }
   while (true) {
     status = avcodec_receive_packet(codec, packet);
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
     if (status < 0) {
-      reason = std::string("the encoder failed: ") + AvText(status);
+      error = std::string("the encoder failed: ") + AvText(status);
       return false;
     }
     av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
     status = av_interleaved_write_frame(format, packet);
     if (status < 0) {
-      reason = WriteFailure(status);
+      error = WriteFailure(status);
       return false;
     }
   }
 }
 
-bool VideoRecorder::Encoder::AddPicture(const machine::Picture& screen, std::string& reason) {
+bool VideoRecorder::Encoder::AddPicture(const machine::Picture& screen, std::string& error) {
   if (av_frame_make_writable(picture) < 0) {
-    reason = AvText(AVERROR(ENOMEM));
+    error = AvText(AVERROR(ENOMEM));
     return false;
   }
   // The frame keeps what was painted into it, so only the pixels that changed since are painted
@@ -514,9 +509,9 @@ bool VideoRecorder::Encoder::AddPicture(const machine::Picture& screen, std::str
     std::memcpy(was + first, now + first, static_cast<std::size_t>(end - first));
   }
   picture->pts = videoPts++;
-  if (!Encode(video, videoStream, picture, reason)) return false;
+  if (!Encode(video, videoStream, picture, error)) return false;
   // The sound of the frames so far.
-  return ReleaseSound(videoPts * kSamplesPerFrame, false, reason);
+  return ReleaseSound(videoPts * kSamplesPerFrame, false, error);
 }
 
 void VideoRecorder::Encoder::PaintRgb(const std::uint8_t* from, int y, int first, int end) {
@@ -565,7 +560,7 @@ void VideoRecorder::Encoder::PaintYuv(const std::uint8_t* from, int y, int first
   }
 }
 
-bool VideoRecorder::Encoder::ReleaseSound(std::int64_t limit, bool pad, std::string& reason) {
+bool VideoRecorder::Encoder::ReleaseSound(std::int64_t limit, bool pad, std::string& error) {
   const std::int64_t frameSize = audio->frame_size;
   std::size_t used = 0;
   while (true) {
@@ -575,7 +570,7 @@ bool VideoRecorder::Encoder::ReleaseSound(std::int64_t limit, bool pad, std::str
     if (n <= 0) break;
     if (have < n && !pad) break;
     if (av_frame_make_writable(sound) < 0) {
-      reason = AvText(AVERROR(ENOMEM));
+      error = AvText(AVERROR(ENOMEM));
       return false;
     }
     // Past the rendered sound, the last frame is filled with silence.
@@ -590,7 +585,7 @@ bool VideoRecorder::Encoder::ReleaseSound(std::int64_t limit, bool pad, std::str
     if (resampler) {
       const std::uint8_t* in[1] = {reinterpret_cast<const std::uint8_t*>(samples)};
       if (swr_convert(resampler, sound->data, static_cast<int>(n), in, static_cast<int>(n)) < 0) {
-        reason = "the sound's conversion failed";
+        error = "the sound's conversion failed";
         return false;
       }
     } else {
@@ -598,28 +593,27 @@ bool VideoRecorder::Encoder::ReleaseSound(std::int64_t limit, bool pad, std::str
     }
     sound->pts = soundPts;
     soundPts += n;
-    if (!Encode(audio, audioStream, sound, reason)) return false;
+    if (!Encode(audio, audioStream, sound, error)) return false;
   }
   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
   return true;
 }
 
-bool VideoRecorder::Encoder::Finish(std::string& reason) {
+bool VideoRecorder::Encoder::Finish(std::string& error) {
   // The sound lasts as long as the frames: what runs past the last frame is cut, and a gap at the
   // end is silence.
-  if (!ReleaseSound(videoPts * kSamplesPerFrame, true, reason)) return false;
-  if (!Encode(video, videoStream, nullptr, reason) ||
-      !Encode(audio, audioStream, nullptr, reason)) {
+  if (!ReleaseSound(videoPts * kSamplesPerFrame, true, error)) return false;
+  if (!Encode(video, videoStream, nullptr, error) || !Encode(audio, audioStream, nullptr, error)) {
     return false;
   }
   const int status = av_write_trailer(format);
   avio_flush(io);
   if (status < 0 || io->error < 0) {
-    reason = WriteFailure(status < 0 ? status : io->error);
+    error = WriteFailure(status < 0 ? status : io->error);
     return false;
   }
-  if (close(std::exchange(sink.fd, -1)) != 0) {
-    reason = std::strerror(errno);
+  if (os::Close(std::exchange(sink.fd, -1)) != 0) {
+    error = std::strerror(errno);
     return false;
   }
   return true;

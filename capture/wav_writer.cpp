@@ -1,13 +1,12 @@
 #include "capture/wav_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 
+#include "host/os/descriptor.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::capture {
@@ -83,7 +82,7 @@ bool WavWriter::Open(OutputFile file, int sampleRateHz) {
   }
   // A stream that cannot seek back (a pipe) gets the largest sizes in its header, as players expect
   // of such a stream.
-  seekable_ = lseek(fileno(stream_), 0, SEEK_CUR) >= 0;
+  seekable_ = os::Seek(os::DescriptorOf(stream_), 0, SEEK_CUR) >= 0;
   errno = 0;
   const auto header =
       Header(sampleRateHz, seekable_ ? 0 : static_cast<std::uint32_t>(maxDataBytes_));

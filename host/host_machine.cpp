@@ -9,16 +9,33 @@ namespace veldrim::host {
 HostMachine::HostMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
                          std::unique_ptr<PacerClock> clock)
     : Machine(std::move(console)),
-      clock_(settings.clock),
+      startTime_(settings.startTime),
       keys_(std::move(settings.keys)),
       pacerClock_(clock ? std::move(clock) : std::make_unique<MonotonicClock>()),
-      pacer_(settings.pace, *pacerClock_) {
+      pacer_(settings.pace, *pacerClock_),
+      turnsPerSecond_(settings.pace.EmulatedTurnsPerSecond()),
+      mute_(settings.mute) {
   SetTurnHook(machine::TurnStage::Pace, &pacer_);
   SetTurnHook(machine::TurnStage::Keys, &keys_);
 }
 
+void HostMachine::SetSpeakerOnTurnsTime(VirtualSpeaker& speaker) {
+  playing_ = &speaker;
+  onTurnsTime_ = &speaker;
+  SetTurnHook(machine::TurnStage::Clock, &speaker);
+}
+
+void HostMachine::AddSoundSink(machine::SoundSink* sink) {
+  if (onTurnsTime_ == nullptr) {
+    copy_ = std::make_unique<SoundCopy>(*playing_, turnsPerSecond_, mute_);
+    SetSpeakerOnTurnsTime(copy_->onTurnsTime());
+    playing_ = copy_.get();
+  }
+  onTurnsTime_->AddSink(sink);
+}
+
 machine::TimeOfDay HostMachine::ReadTimeOfDay() {
-  seeded_ = clock_ ? *clock_ : ReadLocalTimeOfDay();
+  seeded_ = startTime_ ? *startTime_ : ReadLocalTimeOfDay();
   return *seeded_;
 }
 

@@ -1,12 +1,11 @@
 #include "host/report.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <limits>
 #include <new>
 #include <string>
 
+#include "host/os/descriptor.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::host {
@@ -32,7 +31,7 @@ void ReportFailure(std::string_view what, std::string_view detail) {
   // it.
   std::string_view rest = line.empty() ? std::string_view("veldrim: out of memory\n") : line;
   while (!rest.empty()) {
-    const ssize_t put = write(2, rest.data(), rest.size());
+    const long put = os::WriteSome(2, rest.data(), rest.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return;
     rest.remove_prefix(static_cast<std::size_t>(put));

@@ -1,11 +1,11 @@
 #include "host/run_signals.h"
 
-#include <signal.h>
+#include <csignal>
 
 namespace veldrim::host {
 
-SignalWatch WatchRunSignals(HostMachine& machine) {
-  return SignalWatch([&machine](int signal) {
+os::SignalWatch WatchRunSignals(HostMachine& machine) {
+  return os::SignalWatch([&machine](int signal) {
     if (signal == SIGINT) {
       machine.RequestBreak();
     } else {

@@ -1,9 +1,9 @@
 #include "host/turn_pacer.h"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
+
+#include "host/os/clock.h"
 
 namespace veldrim::host {
 
@@ -14,16 +14,11 @@ constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 }  // namespace
 
 std::int64_t MonotonicClock::NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t{now.tv_sec} * kNsPerSecond + now.tv_nsec;
+  return os::MonotonicNow().count();
 }
 
 void MonotonicClock::SleepUntilNs(std::int64_t deadlineNs) {
-  const timespec deadline{static_cast<time_t>(deadlineNs / kNsPerSecond),
-                          static_cast<long>(deadlineNs % kNsPerSecond)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-  }
+  os::SleepUntil(std::chrono::nanoseconds(deadlineNs));
 }
 
 TurnPacer::TurnPacer(Pace pace, PacerClock& clock) : pace_(pace), clock_(&clock) {

@@ -15,6 +15,11 @@ struct Pace {
   bool unpaced = false;
 
   static Pace Max() { return Pace{0, true}; }
+  // The turns a second of emulated time, which the sound and a recording keep to: the pace's rate,
+  // or the nominal speed when unpaced.
+  int EmulatedTurnsPerSecond() const {
+    return unpaced ? machine::kDefaultTurnsPerSecond : turnsPerSecond;
+  }
 };
 
 // The time source the pacer reads and waits on: the operating system's clock, the page's
@@ -33,7 +38,7 @@ class PacerClock {
   virtual void Yield() {}
 };
 
-// The operating system's CLOCK_MONOTONIC, slept on with clock_nanosleep to absolute deadlines.
+// The operating system's monotonic clock, slept on to absolute deadlines.
 class MonotonicClock final : public PacerClock {
  public:
   std::int64_t NowNs() override;

@@ -2,7 +2,8 @@
 // The speaker on the emulated time of the turns, rendered into sound sinks.
 // Every turn of the program costs one turn's time at the nominal speed. A request that must wait
 // moves the time straight to the moment the queue has room, so that nothing here waits for real.
-// The same tone requests give the same sound on every machine, whatever its sound device does.
+// The same tone requests give the same sound on every machine, whatever its sound device does. A
+// machine moves it on as the hook of the turn's clock stage.
 
 #include <cstdint>
 #include <memory>
@@ -13,10 +14,11 @@
 #include "machine/speaker/speaker_synth.h"
 #include "machine/speaker/tone_engine.h"
 #include "machine/speed.h"
+#include "machine/turn_hook.h"
 
 namespace veldrim::host {
 
-class VirtualSpeaker final : public machine::Speaker {
+class VirtualSpeaker final : public machine::Speaker, public machine::TurnHook {
  public:
   // After the last change the sound runs on this long, so that the last click and the DC block
   // settle.
@@ -34,6 +36,7 @@ class VirtualSpeaker final : public machine::Speaker {
 
   // One turn of the program has passed.
   void AdvanceTurn();
+  void BeforeKeyPoll(std::int64_t, machine::KeyboardState&) override { AdvanceTurn(); }
 
   std::int64_t nowCounts() const { return nowCounts_; }
   // The number of tones (clicks) that began to sound.

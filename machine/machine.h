@@ -1,7 +1,10 @@
 #pragma once
-// The emulated PC around the program, with its screen, keyboard, speaker, clock and console.
-// The program calls the machine from its one thread. Each backend (headless, windowed) implements
-// the waits and the display's mode switches. Nothing here calls the operating system.
+// The machine the program runs on: the emulated PC's screen, text screen, keyboard, speaker, time
+// of day and console, and the work of each turn, done in one order for every backend.
+// The program calls it from its one thread. The backends (headless, the window, the screensaver,
+// the page) build on host::HostMachine, which has the waits and the time of day written once for
+// all of them; each adds its display, its speaker and its key events. Nothing here calls the
+// operating system.
 
 #include <array>
 #include <cstdint>

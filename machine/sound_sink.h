@@ -6,6 +6,10 @@
 
 namespace veldrim::machine {
 
+// The one rate of the speaker's sound, everywhere it goes: the sound device, the page, the WAV
+// and the recordings' sound, none of which resamples.
+inline constexpr int kSampleRateHz = 48000;
+
 // Takes the rendered sound in order, a block at a time, on the program's thread. A file of the
 // sound or a recording listens through it.
 class SoundSink {

@@ -53,7 +53,7 @@ ninja -C build/web veldrim_web >/dev/null
 # The icon, drawn by the desktop build's icon maker.
 cmake -S . -B build/icon -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIM_TESTS=OFF \
   -DVELDRIM_BENCH=OFF -DVELDRIM_SDL=OFF >/dev/null
-ninja -C build/icon veldrim_make_icon >/dev/null
+ninja -C build/icon veldrim_make_icon veldrim_page_numbers >/dev/null
 
 mkdir -p "$out"
 icons=$(mktemp -d)
@@ -66,6 +66,8 @@ cp "$icons/512x512/veldrim.png" "$out/icon-512.png"
 rm -f "$out"/*.js "$out"/*.html "$out"/*.css
 page=(host/web/page/*.html host/web/page/*.js host/web/page/*.css host/web/page/*.webmanifest)
 cp "${page[@]}" build/web/app/veldrim.js build/web/app/veldrim.wasm "$out/"
+# The numbers that the page shares with the program, from the program's own header.
+build/icon/app/veldrim_page_numbers >"$out/page_numbers.js"
 # The service worker keeps every file but itself, each named with the hash of its content, so that
 # a build that changes any of them is a new worker with a cache of its own.
 files=""

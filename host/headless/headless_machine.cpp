@@ -4,12 +4,12 @@
 
 namespace veldrim::host {
 
-HeadlessMachine::HeadlessMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
-                                 HeadlessSpeaker::Settings sound)
-    : HostMachine(std::move(console), std::move(settings)), speaker_(std::move(sound)) {
+HeadlessMachine::HeadlessMachine(std::unique_ptr<machine::Console> console, RunSettings settings)
+    : HostMachine(std::move(console), settings),
+      speaker_(settings.pace.EmulatedTurnsPerSecond(), settings.mute) {
   // Time is virtual: the speaker moves its clock on once a turn, by one turn's time at the nominal
-  // speed.
-  SetTurnHook(machine::TurnStage::Clock, &speaker_);
+  // speed, and its sound is what any sink takes.
+  SetSpeakerOnTurnsTime(speaker_);
   // Nothing presents this screen, so its changes need no tracking. A recording and the final
   // picture copy it whole.
   screen().SetChangeTracking(false);

@@ -4,18 +4,14 @@
 
 #include <memory>
 
-#include "host/headless/headless_speaker.h"
 #include "host/host_machine.h"
+#include "host/virtual_speaker.h"
 
 namespace veldrim::host {
 
 class HeadlessMachine final : public HostMachine {
  public:
-  HeadlessMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
-                  HeadlessSpeaker::Settings sound = {});
-
-  machine::Speaker& speaker() override { return speaker_; }
-  HeadlessSpeaker& headlessSpeaker() { return speaker_; }
+  HeadlessMachine(std::unique_ptr<machine::Console> console, RunSettings settings);
 
  protected:
   // The screen in memory is the display.
@@ -25,7 +21,7 @@ class HeadlessMachine final : public HostMachine {
   bool WaitForKeyEvent(KeyWait) override { return false; }
 
  private:
-  HeadlessSpeaker speaker_;
+  VirtualSpeaker speaker_;
 };
 
 }  // namespace veldrim::host

@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "host/sdl/sdl_keys.h"
-#include "host/sdl/sdl_x_errors.h"
+#include "host/sdl/sdl_window.h"
+#include "host/x_errors/x_errors.h"
 
 namespace veldrim::host {
 
@@ -33,10 +34,16 @@ SdlMachine::SdlMachine(std::unique_ptr<machine::Console> console, RunSettings se
     : HostMachine(std::move(console), std::move(settings)),
       stats_(window.stats),
       speaker_(speaker ? std::move(speaker) : std::make_unique<QuietSpeaker>()),
-      window_(window, screen()) {}
+      window_(std::make_unique<SdlWindow>(window, screen())) {
+  SetSpeaker(*speaker_);
+}
 
 SdlMachine::~SdlMachine() {
   CloseWindow();
+}
+
+const std::optional<WindowState>& SdlMachine::windowState() const {
+  return window_->lastState();
 }
 
 int SdlMachine::Run(const std::function<int()>& program) {
@@ -71,7 +78,7 @@ int SdlMachine::Run(const std::function<int()>& program) {
   SetXServerLostHandler(nullptr, nullptr);
   CloseWindow();
   if (failure) std::rethrow_exception(failure);
-  if (stats_) window_.ReportStats();
+  if (stats_) window_->ReportStats();
   return exitCode;
 }
 
@@ -165,7 +172,7 @@ void SdlMachine::Serve() {
 void SdlMachine::RunFrame() {
   {
     const std::lock_guard<std::mutex> lock(noteMutex_);
-    window_.ShowTitle(keyboard().paused.load(std::memory_order_relaxed), titleNote_);
+    window_->ShowTitle(keyboard().paused.load(std::memory_order_relaxed), titleNote_);
   }
   // Handles events until the frame is due. A call from the program cuts the wait short.
   for (;;) {
@@ -182,29 +189,29 @@ void SdlMachine::RunFrame() {
     while (SDL_PollEvent(&event) != 0) HandleEvent(event);
   }
   const auto before = SteadyClock::now();
-  window_.Present();
+  window_->Present();
   const auto after = SteadyClock::now();
   if (after - before > std::chrono::milliseconds(2)) {
     // The present waited for the vertical blank, so the next frame aims just short of the next one.
-    nextFrame_ = after + window_.framePeriod() - std::chrono::milliseconds(3);
+    nextFrame_ = after + window_->framePeriod() - std::chrono::milliseconds(3);
   } else {
     // With no vsync to lean on, the rate is kept by the clock.
-    nextFrame_ += window_.framePeriod();
-    if (nextFrame_ < after) nextFrame_ = after + window_.framePeriod();
+    nextFrame_ += window_->framePeriod();
+    if (nextFrame_ < after) nextFrame_ = after + window_->framePeriod();
   }
 }
 
 bool SdlMachine::OpenWindow() {
-  if (!window_.Open()) return false;
+  if (!window_->Open()) return false;
   windowOpen_.store(true, std::memory_order_release);
-  window_.Present();
-  nextFrame_ = SteadyClock::now() + window_.framePeriod();
+  window_->Present();
+  nextFrame_ = SteadyClock::now() + window_->framePeriod();
   return true;
 }
 
 void SdlMachine::CloseWindow() {
   windowOpen_.store(false, std::memory_order_release);
-  window_.Close();
+  window_->Close();
 }
 
 void SdlMachine::HandleEvent(const SDL_Event& event) {
@@ -214,15 +221,15 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestQuit();
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_.ContentsLost();
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.Resized();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) window_->ContentsLost();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_->Resized();
       break;
     case SDL_SYSWMEVENT:
       // Another client destroyed the window: that is its close too.
-      if (window_.NoteDestroyed(event)) RequestQuit();
+      if (window_->NoteDestroyed(event)) RequestQuit();
       break;
     case SDL_MOUSEMOTION:
-      window_.MouseMoved();
+      window_->MouseMoved();
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key);
@@ -251,7 +258,7 @@ void SdlMachine::HandleKeyDown(const SDL_KeyboardEvent& key) {
       SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
   if (IsWindowKey(key.keysym.scancode, key.keysym.mod)) {
     // A window key held down repeats, but it switches only once a press.
-    if (key.repeat == 0) window_.ToggleFullscreen();
+    if (key.repeat == 0) window_->ToggleFullscreen();
     windowKeys_.insert(key.keysym.scancode);
     return;
   }

@@ -18,14 +18,34 @@
 #include <vector>
 
 #include "host/host_machine.h"
-#include "host/sdl/sdl_window.h"
-#include "host/starting_terminal.h"
+#include "host/os/starting_terminal.h"
+#include "host/picture/layout.h"
 
 // Declared here, so that the code that includes this header need not include SDL.
 struct SDL_KeyboardEvent;
 union SDL_Event;
 
 namespace veldrim::host {
+
+struct WindowOptions {
+  std::optional<int> scale;  // the whole factor; nothing for the largest that fits the desktop
+  bool fullscreen = false;
+  // Nothing for the default: whole factors in a window, sharp in full screen.
+  std::optional<Scaling> scaling;
+  int display = 0;     // the monitor, counted from 0
+  bool stats = false;  // report the display's figures on standard error at the end
+  // The window's icon, as RGBA rows of iconSize x iconSize pixels; no icon when empty.
+  std::vector<std::uint8_t> icon;
+  int iconSize = 0;
+};
+
+// How the user left the window, which a later start needs in order to look the same.
+struct WindowState {
+  int scale = 1;  // the window's scale, full screen or not; at most what fits the desktop
+  bool fullscreen = false;
+};
+
+class SdlWindow;
 
 class SdlMachine final : public HostMachine {
  public:
@@ -38,7 +58,6 @@ class SdlMachine final : public HostMachine {
   // the main thread. Gives the program's exit code.
   int Run(const std::function<int()>& program);
 
-  machine::Speaker& speaker() override { return *speaker_; }
   // Puts a note into the window's title from now on, such as that the recording stopped. Call it on
   // any thread.
   void ShowInTitle(std::string note) {
@@ -46,7 +65,7 @@ class SdlMachine final : public HostMachine {
     titleNote_ = std::move(note);
   }
   // How the window was left, once the run is over; nothing when it never opened.
-  const std::optional<WindowState>& windowState() const { return window_.lastState(); }
+  const std::optional<WindowState>& windowState() const;
 
  protected:
   bool OpenDisplay() override;
@@ -76,7 +95,7 @@ class SdlMachine final : public HostMachine {
   void NotifyKeyEvent();
 
   bool stats_;
-  StartingTerminal terminal_;
+  os::StartingTerminal terminal_;
   std::unique_ptr<machine::Speaker> speaker_;
 
   std::mutex mutex_;
@@ -94,7 +113,7 @@ class SdlMachine final : public HostMachine {
   std::string titleNote_;  // behind noteMutex_
 
   // The hardware's own state.
-  SdlWindow window_;
+  std::unique_ptr<SdlWindow> window_;
   SteadyClock::time_point nextFrame_{};
   // The keys held down that the window took for itself. Their releases go to the window too.
   std::set<int> windowKeys_;

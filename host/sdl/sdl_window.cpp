@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "host/report.h"
-#include "host/sdl/sdl_x_errors.h"
 #include "host/sdl/sdl_x_window.h"
+#include "host/x_errors/x_errors.h"
 
 namespace veldrim::host {
 
@@ -43,6 +43,12 @@ bool SdlWindow::Open() {
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    // The X error handlers go in both before SDL's video starts and right after. Before, because
+    // SDL keeps the handler it finds at its start and puts it back as it shuts down, while it
+    // closes its second connection to the server, where the error of a late wake-up event to a
+    // window already destroyed may still wait. After, because once started SDL puts in a handler of
+    // its own, which would first reset the display's modes and then pass the error on to the
+    // library's exit.
     KeepXErrorsFromEndingTheProgram();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       ReportFailure(kNoDisplay, SDL_GetError());

@@ -15,6 +15,7 @@
 
 #include "host/picture/layout.h"
 #include "host/sdl/presenter.h"
+#include "host/sdl/sdl_machine.h"
 #include "machine/changed_areas.h"
 #include "machine/screen.h"
 
@@ -22,24 +23,6 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace veldrim::host {
-
-struct WindowOptions {
-  std::optional<int> scale;  // the whole factor; nothing for the largest that fits the desktop
-  bool fullscreen = false;
-  // Nothing for the default: whole factors in a window, sharp in full screen.
-  std::optional<Scaling> scaling;
-  int display = 0;     // the monitor, counted from 0
-  bool stats = false;  // report the display's figures on standard error at the end
-  // The window's icon, as RGBA rows of iconSize x iconSize pixels; no icon when empty.
-  std::vector<std::uint8_t> icon;
-  int iconSize = 0;
-};
-
-// How the user left the window, which a later start needs in order to look the same.
-struct WindowState {
-  int scale = 1;  // the window's scale, full screen or not; at most what fits the desktop
-  bool fullscreen = false;
-};
 
 class SdlWindow {
  public:

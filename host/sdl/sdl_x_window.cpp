@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include "host/x_errors/x_errors.h"
+
 namespace veldrim::host {
 
 void WatchForDestroyedWindows() {
@@ -21,6 +23,13 @@ bool IsWindowDestroyed(const SDL_Event& event, SDL_Window* window) {
   SDL_VERSION(&info.version);
   return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
          x.xdestroywindow.window == info.info.x11.window;
+}
+
+void EndTheProgramWhenTheXServerGoes(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  KeepXConnectionFromExiting(info.info.x11.display);
 }
 
 }  // namespace veldrim::host

@@ -1,5 +1,6 @@
 #pragma once
-// Tells when another X client destroyed the program's window.
+// The window's own X connection, as SDL hands it over: when another X client destroyed the window,
+// and the connection kept from exiting the process when the server goes.
 // A session manager, a tool such as xdotool, or a client that kills windows may destroy it without
 // a word to the program. SDL goes on drawing into the window that is gone, so the program would run
 // on with nothing to show and no close button left to end it. Taken as a close instead, the window
@@ -16,5 +17,11 @@ void WatchForDestroyedWindows();
 
 // Whether `event` says that `window` was destroyed by someone other than SDL.
 bool IsWindowDestroyed(const SDL_Event& event, SDL_Window* window);
+
+// Makes a lost X server end the program through the program's own end sequence, rather than through
+// the X library's exit (see host/x_errors). Call this once the window is open, for SDL's connection
+// to the server that the window's events come through. Where the window is not on X, it does
+// nothing.
+void EndTheProgramWhenTheXServerGoes(SDL_Window* window);
 
 }  // namespace veldrim::host

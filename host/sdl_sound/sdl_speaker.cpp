@@ -1,12 +1,14 @@
 #include "host/sdl_sound/sdl_speaker.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 #include <thread>
+
+#include "host/os/module.h"
 
 namespace veldrim::host {
 
@@ -22,11 +24,13 @@ constexpr auto kPauseStep = std::chrono::microseconds(200);
 extern "C" void IgnoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietSoundLibrary() {
-  void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  void* library = os::LoadLibraryIfThere("libasound.so.2");
   if (!library) return;  // not on this system: nothing to quiet
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   using SetHandler = int (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+  std::string missing;
+  if (auto set = reinterpret_cast<SetHandler>(
+          os::FindSymbol(library, "snd_lib_error_set_handler", missing))) {
     set(&IgnoreSoundLibraryMessage);
   }
   // The library stays loaded, so that the handler stays in place for SDL's own use of it.
@@ -49,7 +53,7 @@ bool SdlSpeaker::OpenDevice(double bufferMs) {
     return false;
   }
   audioInitialised_ = true;
-  const double ms = std::clamp(bufferMs, kMinBufferMs, kMaxBufferMs);
+  const double ms = std::clamp(bufferMs, kMinSoundBufferMs, kMaxSoundBufferMs);
   SDL_AudioSpec want{};
   want.freq = machine::kSampleRateHz;
   want.format = AUDIO_S16SYS;

@@ -1,5 +1,5 @@
 #pragma once
-// The windowed machine's speaker, on a real sound device.
+// The speaker on a real sound device, for the window and the screensaver alike.
 // The device's own sample clock is the timer. Each audio callback plays the tone queue on to the
 // end of the buffer it fills, so a tone starts within one unit (plus the device's buffer) of its
 // request. Without a device, or when muted, the queue drains on real time and nothing is heard.
@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/sound_buffer.h"
 #include "machine/speaker.h"
 #include "machine/speaker/speaker_synth.h"
 #include "machine/speaker/tone_engine.h"
@@ -21,10 +22,9 @@ class SdlSpeaker final : public machine::Speaker {
  public:
   struct Settings {
     bool mute = false;
-    double bufferMs = 5.0;  // the device's buffer; kept within kMinBufferMs..kMaxBufferMs
+    // The device's buffer; kept within kMinSoundBufferMs..kMaxSoundBufferMs.
+    double bufferMs = kDefaultSoundBufferMs;
   };
-  static constexpr double kMinBufferMs = 1.0;
-  static constexpr double kMaxBufferMs = 100.0;
 
   explicit SdlSpeaker(Settings settings);
   SdlSpeaker() : SdlSpeaker(Settings{}) {}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/web/page_numbers.h"
+
 // The page's script (page.js) sets up Module.veldrimPage before the program starts. These functions
 // call it.
 
@@ -24,9 +26,6 @@ EM_JS(void, veldrim_page_program_ended, (int exitCode),
 namespace veldrim::host::browser {
 
 namespace {
-
-// The kinds of wait, as page.js numbers them.
-enum class WaitKind : int { Yield = 0, Frame = 1, KeyEvent = 2, Timer = 3 };
 
 void Wait(WaitKind kind, double ms) {
   veldrim_page_wait(static_cast<int>(kind), ms);

@@ -6,17 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/keyboard/pc_charset.h"
 #include "host/keyboard/pc_keys.h"
+#include "host/web/browser.h"
+#include "host/web/page_numbers.h"
+#include "host/web/web_machine.h"
 #include "machine/palette.h"
 
 namespace veldrim::host {
 
 namespace {
-
-constexpr int kKeyTextBytes = 64;
 
 WebMachine* pageMachine = nullptr;
 std::vector<int> areaNumbers;
@@ -39,8 +41,18 @@ char keyText[2][kKeyTextBytes];
 
 }  // namespace
 
-void SetPageMachine(WebMachine* machine) {
-  pageMachine = machine;
+HostMachine& MakePageMachine(RunSettings settings) {
+  pageMachine = new WebMachine(std::move(settings));
+  return *pageMachine;
+}
+
+void ShowPageProblem(std::string_view parameter, std::size_t at, std::string_view refusal) {
+  browser::ShowProblem(parameter, at, refusal);
+}
+
+void EndPageRun(int exitCode) {
+  if (pageMachine) pageMachine->SetEnded();
+  browser::ProgramEnded(exitCode);
 }
 
 // The page's calls, in C names for its script.
@@ -107,7 +119,7 @@ EMSCRIPTEN_KEEPALIVE double veldrim_clicks_sounded() {
   return pageMachine ? static_cast<double>(pageMachine->webSpeaker().clicksSounded()) : 0;
 }
 
-// The phase of the run: 0 starting, 1 running, 2 waiting for a key, 3 paused, 4 ended.
+// The phase of the run, as WebPhase numbers it.
 EMSCRIPTEN_KEEPALIVE int veldrim_phase() {
   return pageMachine ? static_cast<int>(pageMachine->phase()) : 0;
 }

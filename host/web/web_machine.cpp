@@ -41,11 +41,12 @@ class FrameClock final : public PacerClock {
 WebMachine::WebMachine(RunSettings settings)
     : HostMachine(std::make_unique<PageConsole>(), std::move(settings),
                   std::make_unique<FrameClock>()) {
+  SetSpeaker(speaker_);
   PresentOnlyCaughtUp();
 }
 
 bool WebMachine::OpenDisplay() {
-  // The scene is built by now, so its clock is known. The page's link to this run names that clock.
+  // The scene is built by now, so its start time is known. The page's link to this run names it.
   if (const auto& clock = seededClock()) browser::TellClock(machine::FormatTimeOfDay(*clock));
   browser::ShowScreen(true);
   phase_ = WebPhase::Running;

@@ -20,19 +20,15 @@
 #include "host/host_machine.h"
 #include "host/keyboard/pc_keys.h"
 #include "host/keyboard/typed_keys.h"
+#include "host/web/page_numbers.h"
 #include "host/web/web_speaker.h"
 #include "machine/changed_areas.h"
 
 namespace veldrim::host {
 
-// Where the run stands, for the page.
-enum class WebPhase : int { Starting, Running, WaitingForKey, Paused, Ended };
-
 class WebMachine final : public HostMachine {
  public:
   explicit WebMachine(RunSettings settings);
-
-  machine::Speaker& speaker() override { return speaker_; }
 
   // The page's side, called between the program's waits.
   // Hands a key event to the keyboard handler, now or at the turn's key poll.

@@ -3,8 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -12,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/pipe.h"
+#include "host/os/descriptor.h"
+#include "host/os/pipe.h"
 #include "host/report.h"
 #include "host/x11/saver_picture.h"
+#include "host/x_errors/x_errors.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::host {
@@ -24,39 +24,6 @@ namespace {
 // The picture is sent at most this often. Displays refresh at least this fast, so no frame of
 // theirs is drawn twice for nothing.
 constexpr auto kFramePeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
-
-// What the X library's handlers have seen. They are the process's own, so their state is too; only
-// the display's thread (and, before it starts, Open) talks to the server.
-std::atomic<unsigned long> watchedWindow{0};
-std::atomic<bool> windowGone{false};
-std::atomic<bool> serverLost{false};
-std::array<std::atomic<bool>, 256> reported{};
-
-int OnXError(Display* display, XErrorEvent* error) {
-  // The window destroyed under us is its end. Another window gone (a child of the root that
-  // vanished while we looked) says nothing.
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-    if (error->resourceid == watchedWindow.load()) windowGone.store(true);
-    return 0;
-  }
-  if (reported[error->error_code].exchange(true)) return 0;
-  std::array<char, 128> text{};
-  XGetErrorText(display, error->error_code, text.data(), static_cast<int>(text.size()));
-  ReportFailure("the X server refused a request", runtime::ShownText(text.data()) + " (request " +
-                                                      std::to_string(error->request_code) +
-                                                      "); going on");
-  return 0;
-}
-
-// The X library calls this when the connection breaks, then the exit handler, which returns
-// instead of ending the process, so that the program ends in its own way.
-int OnXIoError(Display*) {
-  if (!serverLost.exchange(true))
-    ReportFailure("the connection to the X server was lost", "ending");
-  return 0;
-}
-
-void OnXIoErrorExit(Display*, void*) {}
 
 std::string WindowName(unsigned long window) {
   std::array<char, 32> text{};
@@ -105,7 +72,7 @@ struct SaverDisplay::Connection {
 
   ~Connection() {
     // After the server is lost, nothing more may be asked of the library.
-    if (display != nullptr && !serverLost.load()) XCloseDisplay(display);
+    if (display != nullptr && !XServerWasLost()) XCloseDisplay(display);
   }
 };
 
@@ -119,12 +86,12 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
                 : "no X server answers on display '" + runtime::ShownText(name) + "'";
     return nullptr;
   }
-  XSetErrorHandler(&OnXError);
-  XSetIOErrorHandler(&OnXIoError);
-  XSetIOErrorExitHandler(x->display, &OnXIoErrorExit, nullptr);
+  KeepXErrorsFromEndingTheProgram();
+  KeepXConnectionFromExiting(x->display);
   x->window = settings.window ? *settings.window : VirtualRoot(x->display);
   const std::string name = "window " + WindowName(x->window);
-  watchedWindow.store(x->window);
+  // The window destroyed under us is its end.
+  WatchXWindow(x->window);
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(x->display, x->window, &attributes) == 0) {
     error = "there is no " + name;
@@ -144,7 +111,7 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
   // daemon's.
   XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask | VisibilityChangeMask);
   // The size as of the selection: any later change comes as an event.
-  if (XGetWindowAttributes(x->display, x->window, &attributes) == 0 || windowGone.load()) {
+  if (XGetWindowAttributes(x->display, x->window, &attributes) == 0 || WatchedXWindowWentAway()) {
     error = "the " + name + " went away";
     return nullptr;
   }
@@ -155,7 +122,7 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
   // A window that is not viewable yet becomes so with a visibility event.
   x->hidden = attributes.map_state != IsViewable;
   std::unique_ptr<SaverDisplay> display(new SaverDisplay(std::move(x), settings.scaling));
-  if (!MakePipe(display->wakeRead_, display->wakeWrite_)) {
+  if (!os::MakePipe(display->wakeRead_, display->wakeWrite_)) {
     error = "no pipe to be had";
     return nullptr;
   }
@@ -175,15 +142,15 @@ SaverDisplay::~SaverDisplay() {
   if (thread_.joinable()) {
     stopping_.store(true, std::memory_order_release);
     const char byte = 0;
-    while (write(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
+    while (os::WriteSome(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
     }
     thread_.join();
   }
-  CloseFd(wakeRead_);
-  CloseFd(wakeWrite_);
+  os::CloseFd(wakeRead_);
+  os::CloseFd(wakeWrite_);
   // With the server lost, the picture's resources are left as they are: freeing them would ask
   // the library to talk to it.
-  if (serverLost.load()) {
+  if (XServerWasLost()) {
     (void)picture_.release();
   }
 }
@@ -223,15 +190,16 @@ void SaverDisplay::Serve() {
       if (nextFrame < now) nextFrame = now + kFramePeriod;
     }
     if (live) XFlush(x_->display);
-    std::array<pollfd, 2> waits{
-        {{wakeRead_, POLLIN, 0}, {live ? ConnectionNumber(x_->display) : -1, POLLIN, 0}}};
+    const std::array<int, 2> waits{wakeRead_, live ? ConnectionNumber(x_->display) : -1};
+    std::array<bool, 2> ready{};
     const auto left =
         std::chrono::duration_cast<std::chrono::nanoseconds>(nextFrame - Clock::now());
-    const timespec timeout{0, std::max<long>(0, static_cast<long>(left.count()))};
-    ppoll(waits.data(), waits.size(), live ? &timeout : nullptr, nullptr);
-    if ((waits[0].revents & POLLIN) != 0) {
+    os::WaitForInput(
+        waits, ready,
+        live ? std::max(left, std::chrono::nanoseconds(0)) : std::chrono::nanoseconds(-1));
+    if (ready[0]) {
       char bytes[16];
-      while (read(wakeRead_, bytes, sizeof bytes) > 0) {
+      while (os::ReadSome(wakeRead_, bytes, sizeof bytes) > 0) {
       }
     }
   }
@@ -239,7 +207,7 @@ void SaverDisplay::Serve() {
 
 bool SaverDisplay::HandleEvents() {
   Display* display = x_->display;
-  while (!serverLost.load() && XPending(display) > 0) {
+  while (!XServerWasLost() && XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     switch (event.type) {
@@ -261,13 +229,13 @@ bool SaverDisplay::HandleEvents() {
         hidden_ = event.xvisibility.state == VisibilityFullyObscured;
         break;
       case DestroyNotify:
-        if (event.xdestroywindow.window == x_->window) windowGone.store(true);
+        if (event.xdestroywindow.window == x_->window) windowDestroyed_ = true;
         break;
       default:
         break;
     }
   }
-  return !windowGone.load() && !serverLost.load();
+  return !windowDestroyed_ && !WatchedXWindowWentAway() && !XServerWasLost();
 }
 
 void SaverDisplay::Present() {

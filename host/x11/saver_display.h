@@ -1,6 +1,6 @@
 #pragma once
-// The window a screensaver draws into, made by another X client, and the thread that shows the
-// machine's screen in it.
+// The window a screensaver draws into, made by another X client, the thread that shows the
+// machine's screen in it, and the machine of each scene shown there.
 // The thread is the hardware: at most 60 times a second it sends the window only the pixels that
 // changed, scaled to the window's size, and it follows the window's exposures, size and end. While
 // the window is unmapped or wholly covered it sends nothing, and all of the picture once it shows.
@@ -8,6 +8,7 @@
 // takes no input from the window: the daemon that made it owns the keyboard.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,7 @@ class SaverDisplay {
   int height_ = 0;
   bool whole_ = true;    // the window's pixels are lost, or it has a new size
   bool hidden_ = false;  // the window is unmapped or wholly covered, so nothing is drawn
+  bool windowDestroyed_ = false;
   std::uint32_t shownVersion_ = 0;
   bool memoryReported_ = false;
 
@@ -77,6 +79,31 @@ class SaverDisplay {
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::thread thread_;
+};
+
+// The machine of one scene of the screensaver, shown in the saver's window.
+// It has no keys of its own: the daemon owns the keyboard, so nothing a user types reaches the
+// program, and only the script's keys do. Its waits last until the run is asked to end, by a signal
+// or because the window went away, so a run that waits for a key holds its last picture.
+class SaverMachine final : public HostMachine {
+ public:
+  // Shown on `display` from construction to destruction.
+  SaverMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
+               SaverDisplay& display, std::unique_ptr<machine::Speaker> speaker);
+  ~SaverMachine() override;
+
+ protected:
+  // The window is there already, and stays as the program leaves it.
+  bool OpenDisplay() override { return true; }
+  void RestoreDisplay() override {}
+  bool WaitForKeyEvent(KeyWait wait) override;
+  void WakeKeyWait() override;
+
+ private:
+  SaverDisplay& display_;
+  std::unique_ptr<machine::Speaker> speaker_;
+  std::mutex mutex_;
+  std::condition_variable quit_;
 };
 
 }  // namespace veldrim::host

@@ -1,4 +1,4 @@
-#include "host/x11/saver_machine.h"
+#include "host/x11/saver_display.h"
 
 #include <utility>
 
@@ -9,6 +9,7 @@ SaverMachine::SaverMachine(std::unique_ptr<machine::Console> console, RunSetting
     : HostMachine(std::move(console), std::move(settings)),
       display_(display),
       speaker_(std::move(speaker)) {
+  SetSpeaker(*speaker_);
   display_.Attach(*this);
 }
 

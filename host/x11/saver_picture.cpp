@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "host/picture/blocks.h"
 #include "machine/palette.h"
 
 namespace veldrim::host {
@@ -58,8 +57,6 @@ bool SaverPicture::Resize(const Placement& placement) {
     image_ = nullptr;
   }
   placement_ = Placement{0, {}};
-  scale_.reset();
-  const int factor = placement.factor;
   const Rect& target = placement.target;
   image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                         static_cast<unsigned>(target.width), static_cast<unsigned>(target.height),
@@ -69,42 +66,32 @@ bool SaverPicture::Resize(const Placement& placement) {
   // the other order as it sends them.
   image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   try {
-    enlarged_.assign(static_cast<std::size_t>(kScreenWidth * factor) * kScreenHeight * factor, 0);
-    scaled_.assign(placement.IsExact() ? 0 : static_cast<std::size_t>(target.width) * target.height,
-                   0);
+    target_.assign(static_cast<std::size_t>(target.width) * target.height, 0);
     imageData_.assign(static_cast<std::size_t>(image_->bytes_per_line) * target.height, 0);
   } catch (const std::bad_alloc&) {
-    enlarged_ = {};
-    scaled_ = {};
+    target_ = {};
+    imageData_ = {};
+    return false;
+  }
+  if (!picture_.Place(placement, 0, 0)) {
+    target_ = {};
     imageData_ = {};
     return false;
   }
   image_->data = imageData_.data();
-  if (!placement.IsExact()) {
-    scale_.emplace(kScreenWidth * factor, kScreenHeight * factor,
-                   Rect{0, 0, target.width, target.height});
-  }
   placement_ = placement;
   return true;
 }
 
 Rect SaverPicture::Draw(const machine::ScreenArea& area, const machine::Picture& shown) {
-  const int factor = placement_.factor;
-  const int pitch = kScreenWidth * factor;
-  const PixelView source{enlarged_.data(), pitch, kScreenHeight * factor, pitch};
-  DrawBlocks(source, 0, 0, factor, area, shown, kColours);
-  const Rect blocks{area.x * factor, area.y * factor, area.width * factor, area.height * factor};
-  if (!scale_) return blocks;
-  const Rect reached = scale_->Reached(blocks);
-  const PixelView target{scaled_.data(), placement_.target.width, placement_.target.height,
-                         placement_.target.width};
-  scale_->Draw(source, target, reached);
-  return reached;
+  const Rect& target = placement_.target;
+  const PixelView to{target_.data(), target.width, target.height, target.width};
+  return picture_.Draw(to, area, shown, kColours);
 }
 
 void SaverPicture::Send(const Rect& region) {
   if (region.width <= 0 || region.height <= 0) return;
-  const std::uint32_t* source = scale_ ? scaled_.data() : enlarged_.data();
+  const std::uint32_t* source = target_.data();
   const int pitch = placement_.target.width;
   const int bits = image_->bits_per_pixel;
   for (int y = region.y; y < region.y + region.height; ++y) {

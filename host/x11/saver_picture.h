@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/picture/enlarged_picture.h"
 #include "host/picture/layout.h"
-#include "host/picture/smooth_scale.h"
 #include "host/x11/pixel_format.h"
 #include "machine/changed_areas.h"
 
@@ -34,7 +34,7 @@ class SaverPicture {
  private:
   // Makes the buffers for a new placement; false when there is no memory for them.
   bool Resize(const Placement& placement);
-  // Enlarges one area into enlarged_, and gives the rectangle of target pixels it reaches.
+  // Draws one area into target_, and gives the rectangle of target pixels it reaches.
   Rect Draw(const machine::ScreenArea& area, const machine::Picture& shown);
   // Puts `region` of the target (in its own pixels) in the visual's values and sends it.
   void Send(const Rect& region);
@@ -47,9 +47,8 @@ class SaverPicture {
   PixelFormat format_;
   std::uint32_t black_;
   Placement placement_{0, {}};
-  std::vector<std::uint32_t> enlarged_;  // the picture by the whole factor, as 0x00RRGGBB
-  std::vector<std::uint32_t> scaled_;    // the target, as 0x00RRGGBB, when it is smoothed
-  std::optional<SmoothScale> scale_;
+  EnlargedPicture picture_;
+  std::vector<std::uint32_t> target_;  // the target, as 0x00RRGGBB
   std::vector<char> imageData_;
   XImage* image_ = nullptr;  // the target in the visual's pixel values
 };

@@ -14,11 +14,10 @@
 #include <span>
 #include <vector>
 
+#include "machine/sound_sink.h"
 #include "machine/speaker/tone_engine.h"
 
 namespace veldrim::machine {
-
-inline constexpr int kSampleRateHz = 48000;
 
 class SpeakerSynth final : public SpeakerListener {
  public:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,9 +49,9 @@ TEST(ParseOptions, ReproducibleRunOptions) {
   ASSERT_FALSE(parsed.exitCode);
   const Options& o = parsed.options;
   EXPECT_TRUE(o.headless);
-  ASSERT_TRUE(o.clock);
-  EXPECT_EQ(o.clock->hour, 1);
-  EXPECT_EQ(o.clock->hundredth, 4);
+  ASSERT_TRUE(o.startTime);
+  EXPECT_EQ(o.startTime->hour, 1);
+  EXPECT_EQ(o.startTime->hundredth, 4);
   EXPECT_EQ(o.statePath, "s.txt");
   // The --turns key stands between the items of earlier and of later turns.
   ASSERT_EQ(o.keys.keys.size(), 3u);
@@ -109,10 +110,59 @@ TEST(ParseOptions, TheRecordingsFormatIsTheOneNamedElseTheExtensions) {
     const ParsedOptions parsed = Parse(c.args).parsed;
     ASSERT_FALSE(parsed.exitCode) << c.args[1];
     EXPECT_EQ(parsed.options.recordFormat, c.format) << c.args[1];
-    // A recording names its clock, so the local time is taken once, here.
-    EXPECT_TRUE(parsed.options.clock.has_value()) << c.args[1];
+    // A recording names its start time, so the local time is taken once, here.
+    EXPECT_TRUE(parsed.options.startTime.has_value()) << c.args[1];
   }
-  EXPECT_FALSE(Parse({"--turns", "5"}).parsed.options.clock.has_value());
+  EXPECT_FALSE(Parse({"--turns", "5"}).parsed.options.startTime.has_value());
+}
+
+// The rest of the recording is decided with its format, so that the run only reads it: its sound,
+// its enlargement, and the hold of a wait, fixed headless and as long as it lasted in the window.
+// The pace is decided once too: unpaced headless, the nominal speed in the window.
+TEST(ParseOptions, TheRecordingAndThePaceAreDecidedOnce) {
+  using std::chrono::milliseconds;
+  struct Case {
+    std::vector<const char*> args;
+    bool sound;
+    int scale;
+    milliseconds hold;
+    bool wallClock;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--headless", "--record", "a.gif"}, false, 1, milliseconds(2000), false},
+           {{"--headless", "--record", "a.mp4"},
+            true,
+            capture::DefaultRecordingScale(capture::RecordingFormat::Mp4),
+            milliseconds(2000),
+            false},
+           {{"--record", "a.mkv", "--record-scale", "4", "--record-hold", "0.25"},
+            true,
+            4,
+            milliseconds(250),
+            true},
+           {{"--record", "a.webm"},
+            true,
+            capture::DefaultRecordingScale(capture::RecordingFormat::WebM),
+            milliseconds(10000),
+            true},
+           {{"--turns", "5"}, false, 1, milliseconds(10000), true},
+       }) {
+    const ParsedOptions parsed = Parse(c.args).parsed;
+    ASSERT_FALSE(parsed.exitCode) << c.args[1];
+    EXPECT_EQ(parsed.options.recordSound, c.sound) << c.args[1];
+    EXPECT_EQ(parsed.options.recordScale, c.scale) << c.args[1];
+    EXPECT_EQ(parsed.options.recordHold.length, c.hold) << c.args[1];
+    EXPECT_EQ(parsed.options.recordHold.wallClock, c.wallClock) << c.args[1];
+  }
+  const Options headless = Parse({"--headless", "--turns", "5"}).parsed.options;
+  EXPECT_TRUE(RunPace(headless).unpaced);
+  EXPECT_EQ(EmulatedTurnsPerSecond(headless), machine::kDefaultTurnsPerSecond);
+  const Options window = Parse({"--turns", "5"}).parsed.options;
+  EXPECT_FALSE(RunPace(window).unpaced);
+  EXPECT_EQ(RunPace(window).turnsPerSecond, machine::kDefaultTurnsPerSecond);
+  const Options paced = Parse({"--headless", "--speed", "300"}).parsed.options;
+  EXPECT_FALSE(RunPace(paced).unpaced);
+  EXPECT_EQ(EmulatedTurnsPerSecond(paced), 300);
 }
 
 // Every fault: exit 2, one line that says what is wrong in words, then the usage hint.

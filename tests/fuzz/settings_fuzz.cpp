@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(!options.headless);
   if (options.scale) Require(*options.scale >= 1 && *options.scale <= 16);
   Require(options.scaling.empty() || options.scaling == "integer" || options.scaling == "sharp");
-  Require(options.audioBufferMs >= 1 && options.audioBufferMs <= 100);
+  Require(options.audioBufferMs >= veldrim::host::kMinSoundBufferMs &&
+          options.audioBufferMs <= veldrim::host::kMaxSoundBufferMs);
   Require(options.display >= 0);
   return 0;
 }

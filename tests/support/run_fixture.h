@@ -1,8 +1,8 @@
 #pragma once
-// Runs the program on the headless machine with chosen standard streams and a key script.
+// Runs the program on the headless machine with chosen standard streams and a key script, in
+// this process.
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,27 +14,9 @@
 #include "host/fd_console.h"
 #include "host/headless/headless_machine.h"
 #include "tests/support/files.h"
+#include "tests/support/program_run.h"
 
 namespace veldrim::testing {
-
-struct Result {
-  int exitCode;
-  std::string out, err;
-};
-
-// Runs the program; standard output goes to a file unless `console`, when it is the null device,
-// which counts as the console.
-inline Result Veldrim(const std::string& arguments, const std::string& input = "< /dev/null",
-                      bool console = false) {
-  const std::string out = TempPath("stdout"), err = TempPath("stderr");
-  const std::string command = std::string(VELDRIM_BINARY) + " " + arguments + " " + input + " > " +
-                              (console ? "/dev/null" : out) + " 2> " + err;
-  const int status = std::system(command.c_str());
-  Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-  std::remove(out.c_str());
-  std::remove(err.c_str());
-  return result;
-}
 
 // A watcher that looks at the screen every turn, as a recording does, and keeps nothing.
 class LookingObserver final : public machine::TurnObserver {

@@ -612,6 +612,15 @@ test('an embedding page starts a run and reads its state through messages', asyn
   await tab.close();
 });
 
+// The page's placement runs in Node too, so it keeps its own copy of the screen's size, which must
+// be the program's.
+test('the placement\'s screen is the program\'s', async () => {
+  const numbers = await import(join(site(), 'page_numbers.js'));
+  const placement = await import(join(site(), 'placement.js'));
+  assert.deepEqual([placement.kWidth, placement.kHeight],
+                   [numbers.kScreenWidth, numbers.kScreenHeight]);
+});
+
 test('the page\'s console holds no error or warning', () => {
   const ours = tabs.flatMap((tab) => tab.messages)
       .filter((message) => /^(error|warn|pageerror)/.test(message));

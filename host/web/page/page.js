@@ -11,17 +11,9 @@ import {Fullscreen} from './fullscreen.js';
 import {kKeystrokes, keptKey, modifierBits} from './keys.js';
 import {fetchWithProgress} from './loader.js';
 import {keepOffline} from './offline.js';
+import {kFrame, kKeyEvent, kKeyTextBytes, kPhases, kTimer, kYield} from './page_numbers.js';
 import {Picture} from './picture.js';
 import {Speaker} from './speaker.js';
-
-// The program's waits, as host/web/browser.cpp numbers them.
-const kYield = 0;
-const kFrame = 1;
-const kKeyEvent = 2;
-const kTimer = 3;
-// The room for a key event's code and text, as host/web/page_calls.cpp has it.
-const kKeyTextBytes = 64;
-const kPhases = ['starting', 'running', 'waiting', 'paused', 'ended'];
 
 const parameters = readParameters(location.search, location.hash);
 

@@ -4,6 +4,8 @@
 // "integer" keeps the whole factor alone, centred. An area smaller than the picture shows it scaled
 // down smoothly to fit, whatever the scaling.
 
+// The program's screen (page_numbers.js has it from the program; a page test checks that the two
+// agree). It is said here too so that the rules' tests run this module alone, in Node.
 export const kWidth = 640;
 export const kHeight = 480;
 

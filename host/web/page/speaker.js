@@ -5,7 +5,8 @@
 // timing as with --mute. Once the program waits for a key, is paused or has ended, the page renders
 // only until the speaker is quiet and then stops, and the audio is suspended.
 
-export const kSampleRate = 48000;
+import {kSampleRate} from './page_numbers.js';
+
 // Samples kept ready ahead of the audio clock: enough to ride out a busy frame.
 const kLeadFrames = 2400;
 // When the page is further behind than this, samples are rendered (so the tone queue plays on) but

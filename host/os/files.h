@@ -1,0 +1,15 @@
+#pragma once
+// Files read whole and folders made, the way the system allows.
+
+#include <string>
+
+namespace veldrim::os {
+
+// Opens the file at `path` for reading without waiting for a FIFO's writer (until one comes, the
+// FIFO reads as an empty pipe). Gives -1 with errno when it cannot; a folder fails with EISDIR.
+int OpenForReading(const std::string& path);
+// Makes the one folder `path`; gives 0, or the system's code (errno) why it cannot. A folder
+// already there is no failure.
+int MakeFolder(const std::string& path);
+
+}  // namespace veldrim::os

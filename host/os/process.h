@@ -1,0 +1,18 @@
+#pragma once
+// The process as the system starts it: its standard streams, the signals a write may raise, and
+// where the program lies.
+
+#include <string>
+
+namespace veldrim::os {
+
+// Readies the process for the program: a reader that goes away, or a file that grows past the
+// size limit, fails the write instead of ending the program; a closed standard stream gets a
+// stand-in that fails as the closed one did, so that no file the program opens takes its number
+// and receives what was meant for the stream.
+void PrepareProcess();
+
+// The folder of the running program, as the system names it; "." when it cannot be had.
+std::string ProgramFolder();
+
+}  // namespace veldrim::os
