@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -380,6 +381,22 @@ TEST(VideoRecording, ASignalledRunLeavesAWholePlayableFile) {
       testing::Spawn({"--headless", "--clock", "12:34:56.37", "--speed", "20000", "--record", path},
                      testing::kClosed, testing::kClosed);
   ASSERT_GT(spawned.pid, 0);
+  // The signal comes once the recording has begun (its temporary beside the target holds the
+  // container's header), and some frames later: a fixed wait from the start was all spent loading
+  // the video module under an emulator on a busy machine.
+  const std::filesystem::path target(path);
+  const std::string prefix = "." + target.filename().string() + ".";
+  const auto begun = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+      const std::string name = entry.path().filename().string();
+      std::error_code error;
+      if (name.rfind(prefix, 0) == 0 && entry.file_size(error) > 0 && !error) return true;
+    }
+    return false;
+  };
+  for (int tries = 0; tries < 6000 && !begun(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   kill(spawned.pid, SIGTERM);
   const testing::Ended ended = testing::WaitForEnd(spawned);
