@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds veldrim for 64-bit Windows with Debian's MinGW-w64 compiler, against the libraries that
 # scripts/windows_libs.sh builds from Debian's sources (once; later runs reuse them), and runs its
-# tests under Wine. Needs scripts/windows_deps.sh first.
+# tests under Wine. scripts/windows_deps.sh installs the compiler and Wine.
 #
 #   scripts/windows.sh                  build, and run the tests under Wine in a fresh Wine prefix
 #   scripts/windows.sh --build-only DIR build, and put the program's files in DIR
@@ -33,7 +33,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 # A relative folder is the caller's.
 [ -z "$out" ] || [[ $out == /* ]] || out="$here/$out"
-jobs="${VELDRIM_JOBS:-4}"
+scripts/windows_deps.sh
+jobs="${VELDRIM_JOBS:-$(nproc)}"
 build="$root/build/windows/veldrim"
 
 prefixes="$(VELDRIM_JOBS="$jobs" scripts/windows_libs.sh | tail -n 1)"
@@ -47,7 +48,8 @@ if [ -z "$out" ]; then
   rm -rf "$WINEPREFIX"
 fi
 [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1
-ninja -C "$build" -j"$jobs"
+# The compiler's messages only when the build fails.
+ninja -C "$build" -j"$jobs" >"$build/build.log" || { cat "$build/build.log"; exit 1; }
 
 if [ -n "$out" ]; then
   mkdir -p "$out"
@@ -58,8 +60,10 @@ if [ -n "$out" ]; then
       copied=1
     fi
   done
-  [ "$copied" -eq 1 ] || echo "windows.sh: the program itself is not built yet on Windows (only its core and tests)" >&2
-  exit 0
+  [ "$copied" -eq 1 ] || {
+    echo "windows.sh: no program to put in $out: without host/windows the build makes only the core and its tests" >&2
+    exit 1
+  }
 fi
 
 (cd "$build" && ctest -j"$jobs" --output-on-failure)
