@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds veldrim and runs every test: once as shipped (warnings are errors; the Release build is only
 # built), once with the software extended type, once cross-built for 64-bit ARM under an emulator,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded machine under
-# ThreadSanitizer.
+# once cross-built for 64-bit Windows under Wine, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded machine under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -45,6 +45,8 @@ echo "== the tests run as another user, from a copy in a folder that only root m
 scripts/other_user_test.sh
 echo "== 64-bit ARM: the cross build's tests and golden runs under the emulator"
 scripts/arm_test.sh
+echo "== 64-bit Windows: the cross build's tests under Wine"
+scripts/windows.sh
 echo "== names (clang-tidy's naming check, .clang-tidy)"
 # Over the repository's sources that build/test compiles, as its compile commands list them (the
 # page's, with the page below); the forced header stands in for what clang-tidy-14 cannot parse.
