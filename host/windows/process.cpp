@@ -60,9 +60,14 @@ void ProvideStream(int fd, bool console) {
   if (console && _fileno(streams[fd]) != fd) _wfreopen(name, input ? L"r" : L"w", streams[fd]);
 }
 
+// Lets a call of the C library's with a descriptor that is not open fail with EBADF, as it does on
+// POSIX, where the library would otherwise end the program.
+void IgnoreBadParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned, uintptr_t) {}
+
 }  // namespace
 
 void PrepareProcess() {
+  _set_invalid_parameter_handler(IgnoreBadParameter);
   // A window program is started without streams; one started from a console takes that console's.
   bool missing = false;
   for (int fd = 0; fd <= 2; ++fd) missing = missing || HandleOf(fd) == INVALID_HANDLE_VALUE;
@@ -72,7 +77,9 @@ void PrepareProcess() {
   }
   // The streams carry bytes as on every other system: no line end is translated, so that a
   // recording or a state written to standard output is the same file.
-  for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (HandleOf(fd) != INVALID_HANDLE_VALUE) _setmode(fd, _O_BINARY);
+  }
   // The program's text is UTF-8, and so is what the console shows.
   startingOutputPage = GetConsoleOutputCP();
   if (startingOutputPage != 0 && startingOutputPage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
