@@ -8,7 +8,9 @@ set(system_headers
   "pthread\\.h" "dirent\\.h" "spawn\\.h" "signal\\.h" "time\\.h" "errno\\.h" "sched\\.h"
   "semaphore\\.h" "pty\\.h" "libgen\\.h" "limits\\.h" "netdb\\.h" "arpa/[^>]*" "netinet/[^>]*"
   "syslog\\.h" "utime\\.h" "glob\\.h" "wordexp\\.h" "fnmatch\\.h" "ftw\\.h" "link\\.h"
-  "execinfo\\.h" "malloc\\.h" "alloca\\.h" "linux/[^>]*")
+  "execinfo\\.h" "malloc\\.h" "alloca\\.h" "linux/[^>]*"
+  "windows\\.h" "winternl\\.h" "io\\.h" "direct\\.h" "shlobj\\.h" "shellapi\\.h"
+  "knownfolders\\.h" "mmsystem\\.h" "conio\\.h" "process\\.h")
 list(JOIN system_headers "|" alternatives)
 set(pattern "^[ \t]*#[ \t]*include[ \t]*<(${alternatives})>")
 
