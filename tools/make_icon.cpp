@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = dir / (std::to_string(size) + "x" + std::to_string(size));
     std::filesystem::create_directories(folder);
     if (!WriteRgba((folder / "veldrim.png").string(), veldrim::render::DrawIcon(size), size)) {
-      std::fprintf(stderr, "veldrim_make_icon: cannot write %s\n", folder.c_str());
+      std::fprintf(stderr, "veldrim_make_icon: cannot write %s\n", folder.string().c_str());
       return 1;
     }
   }
