@@ -66,6 +66,16 @@ compiled_sources build/test |
 comm -13 <(compiled_sources build/test) <(compiled_sources build/soft) |
   xargs -r clang-tidy-14 -p build/soft --quiet \
     --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
+# What only the Windows build compiles (the system's room there, and what stands in for X), with
+# its commands, MinGW's C++ library and clang's own builtin headers (GCC's would not parse).
+mingw_includes=$(echo | x86_64-w64-mingw32-g++-posix -E -x c++ - -v 2>&1 |
+  sed -n '/#include <...> search starts here/,/End of search list/p' | grep '^ /' |
+  grep -v -e 'posix/include$' -e '/include-fixed$' | sed 's/^ /--extra-arg=-isystem/')
+comm -13 <(compiled_sources build/test) <(compiled_sources build/windows/veldrim) |
+  xargs -r -P "$jobs" -n 4 clang-tidy-14 -p build/windows/veldrim --quiet --extra-arg=--target=x86_64-w64-mingw32 \
+    --extra-arg=-nostdinc++ $mingw_includes --extra-arg=-Wno-unknown-warning-option \
+    --extra-arg=-Wno-unused-private-field \
+    --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
 echo "== the page in a browser"
 # Built for WebAssembly and served on 127.0.0.1; Debian's Chromium and Firefox run it, and the
 # desktop program's headless runs are what it must show.
