@@ -43,6 +43,11 @@ for ((i = 0; i < count; i++)); do
       different=$((different + 1))
     fi
   done
+  # What the Windows program said, when it failed where the Linux one did not.
+  if [ "$(tail -n 1 linux/run.out)" != "$(tail -n 1 windows/run.out)" ]; then
+    echo "  the Windows program's standard error: $(head -c 300 windows/run.err)"
+    echo "  its files: $(cd windows && echo run.*)"
+  fi
   rm -rf linux windows
 done
 [ $different -eq 0 ] || exit 1

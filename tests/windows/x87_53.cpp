@@ -38,8 +38,11 @@ void* StartRoundingTo53Bits(void* data) {
 
 }  // namespace
 
+// The linker's names: __real_ is the library's function, __wrap_ what the program calls instead.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int __real_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
                                      void* (*function)(void*), void* argument) {
   Start* start = new (std::nothrow) Start{function, argument};
