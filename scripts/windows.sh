@@ -88,4 +88,10 @@ if has_saver; then
 else
   echo "windows.sh: the build makes no screensaver yet (target veldrim_scr), so no installer to test"
 fi
+# One Wine server for the whole run, its first program done before the tests start: a program that
+# starts the server holds on until every other program of the prefix has ended, so a test that
+# happened to be first would take as long as the whole run.
+wineserver -p
+trap 'wineserver -k' EXIT
+wine cmd /c exit
 (cd "$build" && ctest -j"$jobs" --output-on-failure)
