@@ -76,7 +76,15 @@ fi
 # Wine runs every test program once as it is built, to list its tests, so it needs its prefix
 # first: a fresh one each run, so that nothing one run leaves there reaches the next.
 export WINEPREFIX="$root/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A server still running from a run that was cut short goes with its prefix.
+wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+# One Wine server for the whole run: a program that starts the server holds on until every other
+# program of the prefix has ended, so a test that happened to start it would last as long as the
+# whole run.
+wineserver -p
+trap 'wineserver -k' EXIT
 wineboot --init >/dev/null 2>&1
 build_targets
 # The installer's test installs what a user downloads.
@@ -88,10 +96,4 @@ if has_saver; then
 else
   echo "windows.sh: the build makes no screensaver yet (target veldrim_scr), so no installer to test"
 fi
-# One Wine server for the whole run, its first program done before the tests start: a program that
-# starts the server holds on until every other program of the prefix has ended, so a test that
-# happened to be first would take as long as the whole run.
-wineserver -p
-trap 'wineserver -k' EXIT
-wine cmd /c exit
 (cd "$build" && ctest -j"$jobs" --output-on-failure)
