@@ -64,7 +64,7 @@ if [ -n "$out" ]; then
   ! has_saver || targets+=(veldrim_scr)
   build_targets "${targets[@]}"
   if ! has_saver; then
-    mkdir -p "$out" && cp "$program" "$out/"
+    mkdir -p "$out" && x86_64-w64-mingw32-strip -o "$out/veldrim.exe" "$program"
     echo "windows.sh: the build makes no screensaver yet (target veldrim_scr), so $out has" \
       "veldrim.exe but no veldrim.scr, installer or zip" >&2
     exit 1
