@@ -46,7 +46,8 @@ scripts/other_user_test.sh
 echo "== 64-bit ARM: the cross build's tests and golden runs under the emulator"
 scripts/arm_test.sh
 echo "== 64-bit Windows: the cross build's tests under Wine"
-scripts/windows.sh
+# Its exactness tests compare its outputs with the Linux program's, built above.
+VELDRIM_LINUX_PROGRAM="$PWD/build/test/app/veldrim" scripts/windows.sh
 echo "== names (clang-tidy's naming check, .clang-tidy)"
 # Over the repository's sources that build/test compiles, as its compile commands list them (the
 # page's, with the page below); the forced header stands in for what clang-tidy-14 cannot parse.

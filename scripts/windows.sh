@@ -4,7 +4,12 @@
 # tests under Wine. scripts/windows_deps.sh installs the compiler and Wine.
 #
 #   scripts/windows.sh                  build, and run the tests under Wine in a fresh Wine prefix
-#   scripts/windows.sh --build-only DIR build, and put the program's files in DIR
+#   scripts/windows.sh --build-only DIR build veldrim.exe and veldrim.scr, and put them in DIR
+#                                       with the installer (veldrim-setup.exe) and a zip of the
+#                                       portable files (veldrim-windows.zip); no tests
+#
+# VELDRIM_LINUX_PROGRAM names the Linux build's program, which the exactness tests compare the
+# Windows one with byte for byte; without it they skip. VELDRIM_JOBS: the build's jobs.
 set -euo pipefail
 
 usage() {
@@ -41,29 +46,54 @@ prefixes="$(VELDRIM_JOBS="$jobs" scripts/windows_libs.sh | tail -n 1)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIM_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_PREFIX_PATH="$prefixes" \
   -DVELDRIM_BENCH=OFF >/dev/null
-# Wine runs every test program once as it is built, to list its tests, so it needs its prefix now.
-export WINEPREFIX="$root/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ -z "$out" ]; then
-  # A fresh prefix each run, so that nothing one run leaves there reaches the next.
-  rm -rf "$WINEPREFIX"
-fi
-[ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+program="$build/app/veldrim.exe" saver="$build/app/veldrim.scr"
+# Whether the build has the screensaver's target (awk reads the whole list, so ninja is not cut off).
+has_saver() {
+  ninja -C "$build" -t targets all | awk '$1 == "veldrim_scr:" { found = 1 } END { exit !found }'
+}
 # The compiler's messages only when the build fails.
-ninja -C "$build" -j"$jobs" >"$build/build.log" || { cat "$build/build.log"; exit 1; }
+build_targets() {
+  ninja -C "$build" -j"$jobs" "$@" >"$build/build.log" || { cat "$build/build.log"; exit 1; }
+}
 
 if [ -n "$out" ]; then
-  mkdir -p "$out"
-  copied=0
-  for file in veldrim.exe veldrim.scr veldrim-setup.exe; do
-    if [ -e "$build/$file" ]; then
-      cp "$build/$file" "$out/"
-      copied=1
-    fi
-  done
-  [ "$copied" -eq 1 ] || {
-    echo "windows.sh: no program to put in $out: without host/windows the build makes only the core and its tests" >&2
+  # The program and the screensaver alone: the tests, which Wine lists as they are built, are
+  # for a run without --build-only.
+  targets=(veldrim)
+  ! has_saver || targets+=(veldrim_scr)
+  build_targets "${targets[@]}"
+  if ! has_saver; then
+    mkdir -p "$out" && x86_64-w64-mingw32-strip -o "$out/veldrim.exe" "$program"
+    echo "windows.sh: the build makes no screensaver yet (target veldrim_scr), so $out has" \
+      "veldrim.exe but no veldrim.scr, installer or zip" >&2
     exit 1
-  }
+  fi
+  scripts/windows_package.sh "$version" "$program" "$saver" "$out"
+  exit 0
 fi
 
+# Wine runs every test program once as it is built, to list its tests, so it needs its prefix
+# first: a fresh one each run, so that nothing one run leaves there reaches the next.
+export WINEPREFIX="$root/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A server still running from a run that was cut short goes with its prefix.
+wineserver -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+# One Wine server for the whole run: a program that starts the server holds on until every other
+# program of the prefix has ended, so a test that happened to start it would last as long as the
+# whole run.
+wineserver -p
+trap 'wineserver -k' EXIT
+wineboot --init >/dev/null 2>&1
+build_targets
+# The installer's test installs what a user downloads.
+files="$build/files"
+rm -rf "$files"
+if has_saver; then
+  scripts/windows_package.sh "$version" "$program" "$saver" "$files"
+  export VELDRIM_WINDOWS_FILES="$files"
+else
+  echo "windows.sh: the build makes no screensaver yet (target veldrim_scr), so no installer to test"
+fi
 (cd "$build" && ctest -j"$jobs" --output-on-failure)
