@@ -22,7 +22,6 @@
 #include "app/window_id.h"
 #include "capture/output_file.h"
 #include "capture/recording_format.h"
-#include "capture/video_module.h"
 #include "host/local_clock.h"
 #include "host/os/descriptor.h"
 #include "host/os/files.h"

@@ -36,10 +36,6 @@ VideoModuleEntry LoadEntry(std::string& error) {
 
 }  // namespace
 
-bool VideoRecordingsBuilt() {
-  return VELDRIM_VIDEO_BUILT != 0;
-}
-
 std::unique_ptr<Recorder> StartVideoRecording(OutputFile file, const RecorderSettings& settings,
                                               std::string& error) {
   const VideoModuleEntry start = LoadEntry(error);

@@ -17,10 +17,6 @@ inline constexpr const char* kVideoModuleEntry = "veldrim_start_video_recording"
 using VideoModuleEntry = Recorder* (*)(OutputFile* file, const RecorderSettings* settings,
                                        std::string* error);
 
-// Whether this build has the video module at all: a build without FFmpeg (Windows') records GIF,
-// PNG and WAV only, and says so when the options ask for video.
-bool VideoRecordingsBuilt();
-
 // Starts a video recording through the module. Gives nothing, with the reason in `error`, when the
 // module cannot be loaded or the recording cannot be started.
 std::unique_ptr<Recorder> StartVideoRecording(OutputFile file, const RecorderSettings& settings,
