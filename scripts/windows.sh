@@ -54,7 +54,8 @@ ninja -C "$build" -j"$jobs" >"$build/build.log" || { cat "$build/build.log"; exi
 if [ -n "$out" ]; then
   mkdir -p "$out"
   copied=0
-  for file in veldrim.exe veldrim.scr veldrim-setup.exe; do
+  # The programs are built in app/, beside their sources' folder; the installer at the top.
+  for file in app/veldrim.exe app/veldrim.scr veldrim-setup.exe; do
     if [ -e "$build/$file" ]; then
       cp "$build/$file" "$out/"
       copied=1
