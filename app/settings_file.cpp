@@ -41,7 +41,7 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     error = Reason(folder, errno);
     return false;
   }
-  const std::size_t slash = folder.find_last_of('/');
+  const std::size_t slash = folder.find_last_of(os::kPathSeparators);
   if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash), error)) {
     return false;
   }
@@ -135,7 +135,7 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
 
-  const std::size_t slash = path.find_last_of('/');
+  const std::size_t slash = path.find_last_of(os::kPathSeparators);
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error)) {
     return false;
   }

@@ -26,3 +26,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# A release program carries no symbols: they would double its size, and no one debugs it from them.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -7,9 +7,13 @@
 
 namespace veldrim::host {
 
+void ChooseVideoDrivers() {}
+
 void WatchForDestroyedWindows() {}
 
-bool IsWindowDestroyed(const SDL_Event&, SDL_Window*) { return false; }
+bool IsWindowDestroyed(const SDL_Event&, SDL_Window*) {
+  return false;
+}
 
 void EndTheProgramWhenTheXServerGoes(SDL_Window*) {}
 

@@ -12,6 +12,9 @@
 
 namespace veldrim::os {
 
+const char* const kPathSeparators = "/\\";
+const char kPathSeparator = '\\';
+
 namespace {
 
 // The descriptor that /dev/stdin or /dev/fd/N names, or -1 for any other path. The system has no

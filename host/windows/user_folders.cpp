@@ -9,6 +9,8 @@
 
 namespace veldrim::os {
 
+const char* const kConfigHomeHelp = "%APPDATA%";
+
 std::string ConfigHome() {
   // The user's roaming application data (%APPDATA%), which follows the user from machine to
   // machine, as settings should.
