@@ -2,6 +2,11 @@
 # window_run.sh: the saver started with its arguments, its end awaited, and what the screen shows
 # in a region read back from the X server.
 
+# Wine makes its desktop once a session, with the display of the session's first program; one
+# started without a display (a test program's run) leaves a session where no window can be made.
+# The test runs alone (RUN_SERIAL), so it waits for any session to end, and starts its own here.
+timeout 60 wineserver -w || { echo "FAIL: Wine's last session did not end within 60 s"; exit 1; }
+
 # Starts veldrim.scr with ARGUMENTS, its streams in $work.
 start_scr() {
   wine "$scr" "$@" </dev/null >"$work/out" 2>"$work/err" &
