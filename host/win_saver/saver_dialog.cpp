@@ -14,10 +14,10 @@ constexpr wchar_t kClassName[] = L"veldrim screensaver settings";
 constexpr wchar_t kTitle[] = L"veldrim screensaver";
 
 enum Control : int {
-  kMinutes = 101,
-  kSharp,
-  kInteger,
-  kSound,
+  MinutesField = 101,
+  SharpChoice,
+  IntegerChoice,
+  SoundChoice,
 };
 
 // The dialog's state, which its window procedure reads and its loop waits on.
@@ -38,14 +38,14 @@ std::wstring TextOf(HWND control) {
 // Reads the controls; on a fault, shows it and keeps the dialog open.
 void Accept(Dialog& dialog) {
   SaverChoices read;
-  read.sceneMinutes = os::Utf8(TextOf(GetDlgItem(dialog.window, kMinutes)));
-  read.scaling = IsDlgButtonChecked(dialog.window, kInteger) == BST_CHECKED ? Scaling::Integer
-                                                                            : Scaling::Sharp;
-  read.sound = IsDlgButtonChecked(dialog.window, kSound) == BST_CHECKED;
+  read.sceneMinutes = os::Utf8(TextOf(GetDlgItem(dialog.window, MinutesField)));
+  read.scaling = IsDlgButtonChecked(dialog.window, IntegerChoice) == BST_CHECKED ? Scaling::Integer
+                                                                                 : Scaling::Sharp;
+  read.sound = IsDlgButtonChecked(dialog.window, SoundChoice) == BST_CHECKED;
   const std::string fault = (*dialog.check)(read);
   if (!fault.empty()) {
     MessageBoxW(dialog.window, os::Wide(fault).c_str(), kTitle, MB_OK | MB_ICONWARNING);
-    SetFocus(GetDlgItem(dialog.window, kMinutes));
+    SetFocus(GetDlgItem(dialog.window, MinutesField));
     return;
   }
   dialog.choices = read;
@@ -124,16 +124,18 @@ bool AskSaverChoices(SaverChoices& choices, std::optional<std::uintptr_t> owner,
   HWND w = dialog.window;
   Add(w, L"STATIC", L"Minutes of animation in a scene:", 0, -1, 12, 14, 190, 20);
   HWND minutes = Add(w, L"EDIT", os::Wide(choices.sceneMinutes).c_str(),
-                     WS_TABSTOP | ES_AUTOHSCROLL, kMinutes, 210, 12, 96, 22);
+                     WS_TABSTOP | ES_AUTOHSCROLL, MinutesField, 210, 12, 96, 22);
   Add(w, L"STATIC", L"Scaling:", 0, -1, 12, 46, 60, 20);
-  Add(w, L"BUTTON", L"Sharp (fills the screen)", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kSharp,
-      80, 44, 226, 20);
-  Add(w, L"BUTTON", L"Integer (exact pixels)", BS_AUTORADIOBUTTON, kInteger, 80, 66, 226, 20);
-  Add(w, L"BUTTON", L"Sound", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, kSound, 12, 96, 200, 20);
+  Add(w, L"BUTTON", L"Sharp (fills the screen)", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+      SharpChoice, 80, 44, 226, 20);
+  Add(w, L"BUTTON", L"Integer (exact pixels)", BS_AUTORADIOBUTTON, IntegerChoice, 80, 66, 226, 20);
+  Add(w, L"BUTTON", L"Sound", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, SoundChoice, 12, 96, 200,
+      20);
   Add(w, L"BUTTON", L"OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IDOK, 140, 132, 80, 26);
   Add(w, L"BUTTON", L"Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, 228, 132, 80, 26);
-  CheckRadioButton(w, kSharp, kInteger, choices.scaling == Scaling::Integer ? kInteger : kSharp);
-  CheckDlgButton(w, kSound, choices.sound ? BST_CHECKED : BST_UNCHECKED);
+  CheckRadioButton(w, SharpChoice, IntegerChoice,
+                   choices.scaling == Scaling::Integer ? IntegerChoice : SharpChoice);
+  CheckDlgButton(w, SoundChoice, choices.sound ? BST_CHECKED : BST_UNCHECKED);
 
   // Modal over its owner, as a dialog of the settings' is.
   if (parent != nullptr) EnableWindow(parent, FALSE);
