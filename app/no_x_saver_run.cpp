@@ -6,7 +6,8 @@
 namespace veldrim::app {
 
 int RunSaver(const Options&) {
-  host::ReportFailure("--root and --window-id draw on X; on Windows the screensaver is veldrim.scr");
+  host::ReportFailure(
+      "--root and --window-id draw on X; on Windows the screensaver is veldrim.scr");
   return 2;
 }
 
