@@ -5,6 +5,7 @@
 #include "app/option_number.h"
 #include "app/options.h"
 #include "app/settings_file.h"
+#include "host/os/files.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::app {
@@ -37,7 +38,7 @@ std::string MinutesText(double minutes) {
 
 std::string DefaultSaverSettingsPath() {
   const std::string window = DefaultSettingsPath();
-  const std::size_t slash = window.find_last_of('/');
+  const std::size_t slash = window.find_last_of(os::kPathSeparators);
   return slash == std::string::npos ? "" : window.substr(0, slash + 1) + "saver.conf";
 }
 

@@ -80,12 +80,18 @@ export WINEPREFIX="$root/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="ms
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
-# One Wine server for the whole run: a program that starts the server holds on until every other
-# program of the prefix has ended, so a test that happened to start it would last as long as the
-# whole run.
+# The prefix is made first, and its server let go, so that its registry is on disk for the tests
+# that make prefixes of their own from it.
+wineboot --init >/dev/null 2>&1
+wineserver -w
+# Then one Wine server for the whole run: a program that starts the server holds on until every
+# other program of the prefix has ended, so a test that happened to start it would last as long as
+# the whole run.
 wineserver -p
 trap 'wineserver -k' EXIT
-wineboot --init >/dev/null 2>&1
+# Its services start again now, with nothing of the build's: a service started by the first test
+# program that the build lists would hold the build's output open, and the build would never end.
+wineboot >/dev/null 2>&1
 build_targets
 # The installer's test installs what a user downloads.
 files="$build/files"
