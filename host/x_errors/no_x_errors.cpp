@@ -7,8 +7,12 @@ namespace veldrim::host {
 void KeepXErrorsFromEndingTheProgram() {}
 void KeepXConnectionFromExiting(_XDisplay*) {}
 void SetXServerLostHandler(void (*)(void*), void*) {}
-bool XServerWasLost() { return false; }
+bool XServerWasLost() {
+  return false;
+}
 void WatchXWindow(unsigned long) {}
-bool WatchedXWindowWentAway() { return false; }
+bool WatchedXWindowWentAway() {
+  return false;
+}
 
 }  // namespace veldrim::host
