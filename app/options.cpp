@@ -235,7 +235,10 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
                  "extension: .mp4 (H.264 and AAC, for sharing), .webm (VP9 and Opus), .mkv "
                  "(lossless: every frame exactly the screen, FLAC sound) or .gif (an animated "
                  "GIF without sound); the video formats hold the speaker's sound, in step, and "
-                 "every format the clock and keys that reproduce the run")
+                 "every format the clock and keys that reproduce the run" +
+                     std::string(capture::VideoRecordingsBuilt()
+                                     ? ""
+                                     : " (this build has no video: it records .gif alone)"))
       ->type_name("FILE");
   cli.add_option("--record-format", texts.recordFormat,
                  "The recording's format, gif, mp4, webm or mkv, whatever the file's name (it wins "
