@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <new>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/options.h"
 #include "app/runs.h"
@@ -17,7 +19,13 @@ int main(int argc, char** argv) {
   // No memory or no thread to be had ends the program in one line. On the way out every file being
   // made is given up, so the old ones stay and no temporary is left.
   try {
-    const app::ParsedOptions parsed = app::ParseOptions(argc, argv);
+    // The arguments as UTF-8 text, whatever the system hands over.
+    const std::vector<std::string> arguments = os::ProgramArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    pointers.push_back(nullptr);
+    const app::ParsedOptions parsed =
+        app::ParseOptions(static_cast<int>(arguments.size()), pointers.data());
     if (parsed.exitCode) return *parsed.exitCode;
     if (parsed.options.headless) return app::RunHeadless(parsed.options);
     if (parsed.options.IsSaver()) return app::RunSaver(parsed.options);

@@ -24,6 +24,7 @@
 #include "capture/recording_format.h"
 #include "host/local_clock.h"
 #include "host/os/descriptor.h"
+#include "host/os/files.h"
 #include "host/os/user_folders.h"
 #include "host/report.h"
 #include "runtime/shown_text.h"
@@ -103,8 +104,7 @@ constexpr const char* kSettingsHelp =
     "The settings file: any option below as NAME = VALUE lines (e.g. scale = 2, fullscreen = "
     "true, scaling = \"sharp\"), no sections, the command line winning over it; only a regular "
     "file of at most 64 KiB is read; the window's scale, full screen and scaling are written back "
-    "to it as the program ends (default: $XDG_CONFIG_HOME/veldrim/veldrim.conf, or "
-    "~/.config/veldrim/veldrim.conf)";
+    "to it as the program ends (default: ";
 
 // A fault of the settings file, said in the file's own words.
 struct SettingsFault : std::runtime_error {
@@ -162,7 +162,9 @@ void DeclareRunOptions(CLI::App& cli, Options& options, OptionTexts& texts) {
                "settings file is not read")
       ->configurable(false);
   // The file is read by the caller, so that it is read once, safely, and then handed to the parser.
-  cli.add_option("--config", options.settingsPath, kSettingsHelp)
+  cli.add_option("--config", options.settingsPath,
+                 std::string(kSettingsHelp) + "veldrim" + os::kPathSeparator + "veldrim.conf in " +
+                     os::kConfigHomeHelp + ")")
       ->type_name("FILE")
       ->configurable(false);
   cli.add_option("--clock", texts.clock,
@@ -233,7 +235,10 @@ void DeclareSoundAndFileOptions(CLI::App& cli, Options& options, OptionTexts& te
                  "extension: .mp4 (H.264 and AAC, for sharing), .webm (VP9 and Opus), .mkv "
                  "(lossless: every frame exactly the screen, FLAC sound) or .gif (an animated "
                  "GIF without sound); the video formats hold the speaker's sound, in step, and "
-                 "every format the clock and keys that reproduce the run")
+                 "every format the clock and keys that reproduce the run" +
+                     std::string(capture::VideoRecordingsBuilt()
+                                     ? ""
+                                     : " (this build has no video: it records .gif alone)"))
       ->type_name("FILE");
   cli.add_option("--record-format", texts.recordFormat,
                  "The recording's format, gif, mp4, webm or mkv, whatever the file's name (it wins "
@@ -498,6 +503,11 @@ bool ReadRecordFormat(const CLI::App& cli, const std::string& text, Options& opt
                         ".mkv); --record-format names one";
     return false;
   }
+  if (*format != capture::RecordingFormat::Gif && !capture::VideoRecordingsBuilt()) {
+    error = std::string(named ? "--record-format" : "--record") +
+            ": this build records GIF, PNG and WAV, not video (mp4, webm or mkv)";
+    return false;
+  }
   options.recordFormat = *format;
   if (cli.count("--record-scale") > 0 && *format == capture::RecordingFormat::Gif) {
     error = "--record-scale needs a video recording (mp4, webm or mkv)";
@@ -652,7 +662,8 @@ int EmulatedTurnsPerSecond(const Options& options) {
 
 std::string DefaultSettingsPath() {
   const std::string folder = os::ConfigHome();
-  return folder.empty() ? "" : folder + "/veldrim/veldrim.conf";
+  const char separator = os::kPathSeparator;
+  return folder.empty() ? "" : folder + separator + "veldrim" + separator + "veldrim.conf";
 }
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {

@@ -41,7 +41,7 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     error = Reason(folder, errno);
     return false;
   }
-  const std::size_t slash = folder.find_last_of('/');
+  const std::size_t slash = folder.find_last_of(os::kPathSeparators);
   if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash), error)) {
     return false;
   }
@@ -99,13 +99,29 @@ SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::s
   return SettingsRead::Read;
 }
 
+SettingLines SettingsOf(const std::string& text) {
+  SettingLines settings;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = std::string_view(text).substr(at, end - at);
+    at = end + 1;
+    const std::string_view key = KeyOf(line);
+    const std::size_t equals = line.find('=');
+    if (key.empty() || equals == std::string_view::npos) continue;
+    settings.emplace_back(std::string(key), std::string(Trim(line.substr(equals + 1))));
+  }
+  return settings;
+}
+
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
                         std::string& error) {
-  std::vector<std::pair<std::string, std::string>> values{
-      {"scale", std::to_string(settings.scale)},
-      {"fullscreen", settings.fullscreen ? "true" : "false"}};
+  SettingLines values{{"scale", std::to_string(settings.scale)},
+                      {"fullscreen", settings.fullscreen ? "true" : "false"}};
   if (!settings.scaling.empty()) values.emplace_back("scaling", "\"" + settings.scaling + "\"");
+  return SaveSettings(path, values, error);
+}
 
+bool SaveSettings(const std::string& path, const SettingLines& values, std::string& error) {
   // The file as it is now: it may have changed since the start, and what is there is kept.
   std::string old, fault;
   if (ReadSettingsFile(path, old, fault) == SettingsRead::Refused) {
@@ -135,7 +151,7 @@ bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
 
-  const std::size_t slash = path.find_last_of('/');
+  const std::size_t slash = path.find_last_of(os::kPathSeparators);
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), error)) {
     return false;
   }

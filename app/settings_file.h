@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace veldrim::app {
 
@@ -25,15 +27,25 @@ enum class SettingsRead {
 // ("it cannot be read: Permission denied", "it is no regular file", "it is larger than 64 KiB").
 SettingsRead ReadSettingsFile(const std::string& path, std::string& text, std::string& error);
 
+// Settings as NAME and VALUE, the value's text as the file holds it (a string in its quotes).
+using SettingLines = std::vector<std::pair<std::string, std::string>>;
+
+// The NAME = VALUE lines of a settings file's text, in order; comments, sections and blank lines
+// are left out.
+SettingLines SettingsOf(const std::string& text);
+
+// Saves `values` into the file at `path`, each where it stood and once, every other line kept as it
+// was, making its folder if need be. Gives false, with `error` naming the file or folder and the
+// reason, when the file cannot be written; it is then left as it was.
+bool SaveSettings(const std::string& path, const SettingLines& values, std::string& error);
+
 struct WindowSettings {
   int scale = 1;
   bool fullscreen = false;
   std::string scaling;  // written only when set
 };
 
-// Saves the settings into the file at `path`, making its folder if need be. Gives false, with
-// `error` naming the file or folder and the reason, when the file cannot be written; it is then
-// left as it was.
+// Saves the window's settings into the file at `path`, as SaveSettings does.
 bool SaveWindowSettings(const std::string& path, const WindowSettings& settings,
                         std::string& error);
 

@@ -26,6 +26,10 @@ std::optional<RecordingFormat> RecordingFormatOf(std::string_view path) {
   return RecordingFormatNamed(extension);
 }
 
+bool VideoRecordingsBuilt() {
+  return VELDRIM_VIDEO_BUILT != 0;
+}
+
 bool HasSound(RecordingFormat format) {
   return format != RecordingFormat::Gif;
 }

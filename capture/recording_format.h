@@ -21,6 +21,10 @@ std::optional<RecordingFormat> RecordingFormatNamed(std::string_view name);
 // promises a .mov or a .png is a file no program opens.
 std::optional<RecordingFormat> RecordingFormatOf(std::string_view path);
 
+// Whether this build writes the video formats at all: one without FFmpeg (Windows') has no video
+// module and records GIF, PNG and WAV only, which the options say when asked for video.
+bool VideoRecordingsBuilt();
+
 // Whether the recording holds the speaker's sound (every format but the GIF).
 bool HasSound(RecordingFormat format);
 

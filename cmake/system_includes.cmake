@@ -1,6 +1,7 @@
 # The operating system behind one seam: only the system's room (VELDRIM_SYSTEM_ROOM, host/posix
-# here) includes the system's own headers. Every other room asks for the system's services through
-# host/os, so that a build for another system changes one room and no other.
+# here) includes the system's own headers, with any room VELDRIM_SYSTEM_HEADER_ROOMS adds to it
+# (Windows' saver window). Every other room asks for the system's services through host/os, so that
+# a build for another system changes one room and no other.
 #
 # Each room's folder is scanned as it builds: a file that includes one of the system's headers stops
 # the build with its name, its line and what to use instead. The C++ standard's headers (<csignal>,
@@ -14,10 +15,11 @@ set(VELDRIM_SYSTEM_INCLUDES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/check_system_inclu
 function(veldrim_check_system_includes root)
   cmake_parse_arguments(ARG "" "NAME" "TARGETS;FILES" ${ARGN})
   set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}.system_includes")
+  list(JOIN VELDRIM_SYSTEM_HEADER_ROOMS "|" rooms)
   add_custom_command(
     OUTPUT "${stamp}"
     COMMAND "${CMAKE_COMMAND}" "-DROOT=${root}" "-DFILES=${ARG_FILES}" "-DSTAMP=${stamp}"
-            "-DSYSTEM_ROOM=${VELDRIM_SYSTEM_ROOM}"
+            "-DSYSTEM_ROOMS=${rooms}"
             -P "${VELDRIM_SYSTEM_INCLUDES_SCRIPT}"
     DEPENDS ${ARG_FILES} "${VELDRIM_SYSTEM_INCLUDES_SCRIPT}"
     COMMENT "Checking the system headers of ${ARG_NAME}"

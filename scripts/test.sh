@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds veldrim and runs every test: once as shipped (warnings are errors; the Release build is only
 # built), once with the software extended type, once cross-built for 64-bit ARM under an emulator,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded machine under
-# ThreadSanitizer.
+# once cross-built for 64-bit Windows under Wine, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded machine under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -45,6 +45,9 @@ echo "== the tests run as another user, from a copy in a folder that only root m
 scripts/other_user_test.sh
 echo "== 64-bit ARM: the cross build's tests and golden runs under the emulator"
 scripts/arm_test.sh
+echo "== 64-bit Windows: the cross build's tests under Wine"
+# Its exactness tests compare its outputs with the Linux program's, built above.
+VELDRIM_LINUX_PROGRAM="$PWD/build/test/app/veldrim" scripts/windows.sh
 echo "== names (clang-tidy's naming check, .clang-tidy)"
 # Over the repository's sources that build/test compiles, as its compile commands list them (the
 # page's, with the page below); the forced header stands in for what clang-tidy-14 cannot parse.
@@ -63,6 +66,16 @@ compiled_sources build/test |
 # What only the build without SDL compiles (its window run) is checked with build/soft's commands.
 comm -13 <(compiled_sources build/test) <(compiled_sources build/soft) |
   xargs -r clang-tidy-14 -p build/soft --quiet \
+    --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
+# What only the Windows build compiles (the system's room there, and what stands in for X), with
+# its commands, MinGW's C++ library and clang's own builtin headers (GCC's would not parse).
+mingw_includes=$(echo | x86_64-w64-mingw32-g++-posix -E -x c++ - -v 2>&1 |
+  sed -n '/#include <...> search starts here/,/End of search list/p' | grep '^ /' |
+  grep -v -e 'posix/include$' -e '/include-fixed$' | sed 's/^ /--extra-arg=-isystem/')
+comm -13 <(compiled_sources build/test) <(compiled_sources build/windows/veldrim) |
+  xargs -r -P "$jobs" -n 4 clang-tidy-14 -p build/windows/veldrim --quiet --extra-arg=--target=x86_64-w64-mingw32 \
+    --extra-arg=-nostdinc++ $mingw_includes --extra-arg=-Wno-unknown-warning-option \
+    --extra-arg=-Wno-unused-private-field \
     --extra-arg=-include"$PWD/scripts/tidy_source_location.h" 2>/dev/null
 echo "== the page in a browser"
 # Built for WebAssembly and served on 127.0.0.1; Debian's Chromium and Firefox run it, and the

@@ -12,4 +12,10 @@ int OpenForReading(const std::string& path);
 // already there is no failure.
 int MakeFolder(const std::string& path);
 
+// The characters that end a folder's name within a path: '/' on every system, and '\\' on Windows
+// too, where both are taken.
+extern const char* const kPathSeparators;
+// The separator of the system's own paths, for a path the program makes below a system's folder.
+extern const char kPathSeparator;
+
 }  // namespace veldrim::os

@@ -3,6 +3,7 @@
 // where the program lies.
 
 #include <string>
+#include <vector>
 
 namespace veldrim::os {
 
@@ -11,6 +12,10 @@ namespace veldrim::os {
 // stand-in that fails as the closed one did, so that no file the program opens takes its number
 // and receives what was meant for the stream.
 void PrepareProcess();
+
+// The program's arguments as UTF-8 text, the program's name first. Where the system hands
+// `argv` over in another encoding, they are taken from the system in full instead.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // The folder of the running program, as the system names it; "." when it cannot be had.
 std::string ProgramFolder();

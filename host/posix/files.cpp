@@ -8,6 +8,9 @@
 
 namespace veldrim::os {
 
+const char* const kPathSeparators = "/";
+const char kPathSeparator = '/';
+
 int OpenForReading(const std::string& path) {
   // Without O_NONBLOCK the open of a FIFO would wait for a writer that may never come; a regular
   // file reads the same either way.

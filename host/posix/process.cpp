@@ -27,6 +27,11 @@ void PrepareProcess() {
   }
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  // The arguments are bytes, as the user's locale wrote them: UTF-8 on every current system.
+  return std::vector<std::string>(argv, argv + argc);
+}
+
 std::string ProgramFolder() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

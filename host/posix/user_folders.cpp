@@ -4,6 +4,8 @@
 
 namespace veldrim::os {
 
+const char* const kConfigHomeHelp = "$XDG_CONFIG_HOME, or ~/.config";
+
 std::string ConfigHome() {
   // Only an absolute XDG_CONFIG_HOME counts. Otherwise the folder that it stands for by default is
   // used.

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "host/sdl/break_key.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_window.h"
 #include "host/x_errors/x_errors.h"
@@ -227,19 +228,24 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       // Another client destroyed the window: that is its close too.
       if (window_->NoteDestroyed(event)) RequestQuit();
+      if (const KeyMessage key = KeyMessageOf(event); key != KeyMessage::None) {
+        breakKeyNext_ = key == KeyMessage::BreakKey;
+      }
       break;
     case SDL_MOUSEMOTION:
       window_->MouseMoved();
       break;
     case SDL_KEYDOWN:
-      HandleKeyDown(event.key);
+      HandleKeyDown(WithBreakKey(event.key));
       break;
-    case SDL_KEYUP:
+    case SDL_KEYUP: {
+      const SDL_KeyboardEvent key = WithBreakKey(event.key);
       // The release of a key the window kept for itself is the window's too.
-      if (windowKeys_.erase(event.key.keysym.scancode) > 0) break;
-      HandleKeyEvents(TranslateKey(SdlKeyInput{
-          false, event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod, {}}));
+      if (windowKeys_.erase(key.keysym.scancode) > 0) break;
+      HandleKeyEvents(TranslateKey(
+          SdlKeyInput{false, key.keysym.scancode, key.keysym.sym, key.keysym.mod, {}}));
       break;
+    }
     case SDL_TEXTINPUT:
       // Text with no press of its own was typed by an input method or a compose sequence.
       HandleKeyEvents(TranslateText(event.text.text, SDL_GetModState()));
@@ -247,6 +253,15 @@ void SdlMachine::HandleEvent(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+SDL_KeyboardEvent SdlMachine::WithBreakKey(SDL_KeyboardEvent key) {
+  if (breakKeyNext_) {
+    key.keysym.scancode = SDL_SCANCODE_PAUSE;
+    key.keysym.sym = SDLK_PAUSE;
+    breakKeyNext_ = false;
+  }
+  return key;
 }
 
 void SdlMachine::HandleKeyDown(const SDL_KeyboardEvent& key) {

@@ -89,6 +89,9 @@ class SdlMachine final : public HostMachine {
   void CloseWindow();
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
+  // The key event as the keyboard's own key: the Pause key where the system's message just before
+  // it named the Break key.
+  SDL_KeyboardEvent WithBreakKey(SDL_KeyboardEvent key);
   void HandleKeyEvents(const std::vector<machine::KeyEvent>& events);
 
   // Called on any thread.
@@ -117,6 +120,8 @@ class SdlMachine final : public HostMachine {
   SteadyClock::time_point nextFrame_{};
   // The keys held down that the window took for itself. Their releases go to the window too.
   std::set<int> windowKeys_;
+  // Whether the next key event is the Break key's, as the system's message before it said.
+  bool breakKeyNext_ = false;
 };
 
 }  // namespace veldrim::host

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/report.h"
+#include "host/sdl/break_key.h"
 #include "host/sdl/sdl_x_window.h"
 #include "host/x_errors/x_errors.h"
 
@@ -37,12 +38,7 @@ bool SdlWindow::Open() {
   if (!videoStarted_) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Without a Wayland session there is nothing to find there, and probing for one only makes its
-    // library complain on standard error. So SDL is told to try an X server, then the console's own
-    // display.
-    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
-    }
+    ChooseVideoDrivers();
     // The X error handlers go in both before SDL's video starts and right after. Before, because
     // SDL keeps the handler it finds at its start and puts it back as it shuts down, while it
     // closes its second connection to the server, where the error of a late wake-up event to a
@@ -63,6 +59,7 @@ bool SdlWindow::Open() {
       return false;
     }
     WatchForDestroyedWindows();
+    WatchForBreakKey();
     videoStarted_ = true;
   }
   int display = options_.display;

@@ -8,6 +8,15 @@
 
 namespace veldrim::host {
 
+void ChooseVideoDrivers() {
+  // Without a Wayland session there is nothing to find there, and probing for one only makes its
+  // library complain on standard error. So SDL is told to try an X server, then the console's own
+  // display.
+  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+  }
+}
+
 void WatchForDestroyedWindows() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }

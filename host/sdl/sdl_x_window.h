@@ -11,6 +11,10 @@ struct SDL_Window;
 
 namespace veldrim::host {
 
+// Tells SDL which video drivers to try when the user named none (SDL_VIDEODRIVER). Call it before
+// SDL's video starts; where there is no X, SDL's own choice stands.
+void ChooseVideoDrivers();
+
 // Has SDL hand over the X server's own events, among them the one that says a window was
 // destroyed. Call it once SDL's video has started; where there is no X, it does nothing.
 void WatchForDestroyedWindows();

@@ -61,7 +61,7 @@ Window VirtualRoot(Display* display) {
 
 }  // namespace
 
-struct SaverDisplay::Connection {
+struct XSaverDisplay::Connection {
   Display* display = nullptr;
   Window window = 0;
   Visual* visual = nullptr;
@@ -76,7 +76,7 @@ struct SaverDisplay::Connection {
   }
 };
 
-std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::string& error) {
+std::unique_ptr<XSaverDisplay> XSaverDisplay::Open(const Settings& settings, std::string& error) {
   auto x = std::make_unique<Connection>();
   x->display = XOpenDisplay(nullptr);
   if (x->display == nullptr) {
@@ -121,7 +121,7 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
   x->height = attributes.height;
   // A window that is not viewable yet becomes so with a visibility event.
   x->hidden = attributes.map_state != IsViewable;
-  std::unique_ptr<SaverDisplay> display(new SaverDisplay(std::move(x), settings.scaling));
+  std::unique_ptr<XSaverDisplay> display(new XSaverDisplay(std::move(x), settings.scaling));
   if (!os::MakePipe(display->wakeRead_, display->wakeWrite_)) {
     error = "no pipe to be had";
     return nullptr;
@@ -130,7 +130,7 @@ std::unique_ptr<SaverDisplay> SaverDisplay::Open(const Settings& settings, std::
   return display;
 }
 
-SaverDisplay::SaverDisplay(std::unique_ptr<Connection> connection, Scaling scaling)
+XSaverDisplay::XSaverDisplay(std::unique_ptr<Connection> connection, Scaling scaling)
     : x_(std::move(connection)),
       scaling_(scaling),
       picture_(std::make_unique<SaverPicture>(x_->display, x_->window, x_->visual, x_->depth)),
@@ -138,7 +138,7 @@ SaverDisplay::SaverDisplay(std::unique_ptr<Connection> connection, Scaling scali
       height_(x_->height),
       hidden_(x_->hidden) {}
 
-SaverDisplay::~SaverDisplay() {
+XSaverDisplay::~XSaverDisplay() {
   if (thread_.joinable()) {
     stopping_.store(true, std::memory_order_release);
     const char byte = 0;
@@ -155,25 +155,7 @@ SaverDisplay::~SaverDisplay() {
   }
 }
 
-void SaverDisplay::Attach(HostMachine& machine) {
-  std::lock_guard lock(mutex_);
-  attached_ = &machine;
-  newScreen_ = true;
-  if (HasEnded()) machine.RequestQuit();
-}
-
-void SaverDisplay::Detach() {
-  std::lock_guard lock(mutex_);
-  attached_ = nullptr;
-}
-
-void SaverDisplay::End() {
-  ended_.store(true, std::memory_order_release);
-  std::lock_guard lock(mutex_);
-  if (attached_ != nullptr) attached_->RequestQuit();
-}
-
-void SaverDisplay::Serve() {
+void XSaverDisplay::Serve() {
   using Clock = std::chrono::steady_clock;
   bool live = true;
   auto nextFrame = Clock::now();
@@ -205,7 +187,7 @@ void SaverDisplay::Serve() {
   }
 }
 
-bool SaverDisplay::HandleEvents() {
+bool XSaverDisplay::HandleEvents() {
   Display* display = x_->display;
   while (!XServerWasLost() && XPending(display) > 0) {
     XEvent event;
@@ -238,29 +220,28 @@ bool SaverDisplay::HandleEvents() {
   return !windowDestroyed_ && !WatchedXWindowWentAway() && !XServerWasLost();
 }
 
-void SaverDisplay::Present() {
+void XSaverDisplay::Present() {
   // Nobody would see it; the emulated time goes on all the same.
   if (hidden_) return;
-  std::lock_guard lock(mutex_);
-  if (attached_ == nullptr) return;
-  machine::Screen& screen = attached_->screen();
-  const std::uint32_t version = screen.Version();
-  if (!whole_ && !newScreen_ && version == shownVersion_) return;
-  newScreen_ = false;
-  shownVersion_ = version;
-  collector_.Collect(screen, whole_);
-  const Placement placement = Place(width_, height_, scaling_, std::nullopt);
-  if (picture_->Show(collector_.areas(), collector_.shown(), placement, width_, height_, whole_)) {
-    whole_ = false;
-    return;
-  }
-  // Drawn again whole once there is memory for it.
-  whole_ = true;
-  if (!memoryReported_) {
-    memoryReported_ = true;
-    ReportFailure("no memory for the picture at the window's size",
-                  std::to_string(width_) + "x" + std::to_string(height_) + "; going on");
-  }
+  WithScreen([this](machine::Screen& screen, bool newScreen) {
+    const std::uint32_t version = screen.Version();
+    if (!whole_ && !newScreen && version == shownVersion_) return;
+    shownVersion_ = version;
+    collector_.Collect(screen, whole_);
+    const Placement placement = Place(width_, height_, scaling_, std::nullopt);
+    if (picture_->Show(collector_.areas(), collector_.shown(), placement, width_, height_,
+                       whole_)) {
+      whole_ = false;
+      return;
+    }
+    // Drawn again whole once there is memory for it.
+    whole_ = true;
+    if (!memoryReported_) {
+      memoryReported_ = true;
+      ReportFailure("no memory for the picture at the window's size",
+                    std::to_string(width_) + "x" + std::to_string(height_) + "; going on");
+    }
+  });
 }
 
 }  // namespace veldrim::host

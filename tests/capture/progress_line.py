@@ -30,6 +30,9 @@ def on_terminal(arguments):
 
 # Standard error on a pseudo-terminal; standard output to the null device.
 seen, code = on_terminal(args)
+# Wine draws a Windows program's console on the terminal itself, hiding the cursor while it writes;
+# those sequences are Wine's, never the program's.
+seen = seen.replace(b"\x1b[?25l", b"").replace(b"\x1b[?25h", b"")
 failures = []
 if code != 0:
     failures.append(f"exit code {code}")

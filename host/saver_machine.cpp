@@ -1,8 +1,26 @@
-#include "host/x11/saver_display.h"
+#include "host/saver_display.h"
 
 #include <utility>
 
 namespace veldrim::host {
+
+void SaverDisplay::Attach(HostMachine& machine) {
+  std::lock_guard lock(mutex_);
+  attached_ = &machine;
+  newScreen_ = true;
+  if (HasEnded()) machine.RequestQuit();
+}
+
+void SaverDisplay::Detach() {
+  std::lock_guard lock(mutex_);
+  attached_ = nullptr;
+}
+
+void SaverDisplay::End() {
+  ended_.store(true, std::memory_order_release);
+  std::lock_guard lock(mutex_);
+  if (attached_ != nullptr) attached_->RequestQuit();
+}
 
 SaverMachine::SaverMachine(std::unique_ptr<machine::Console> console, RunSettings settings,
                            SaverDisplay& display, std::unique_ptr<machine::Speaker> speaker)
