@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace veldrim::os {
 
@@ -20,8 +21,26 @@ class OutputFile {
   OutputFile() = default;
   explicit OutputFile(std::string path) : path_(std::move(path)) {}
   ~OutputFile() { Abandon(); }
-  OutputFile(OutputFile&& other) noexcept;
-  OutputFile& operator=(OutputFile&& other) noexcept;
+  // The file moves with its state; the one moved from holds nothing to give up.
+  OutputFile(OutputFile&& other) noexcept
+      : path_(std::move(other.path_)),
+        target_(std::move(other.target_)),
+        temporary_(std::move(other.temporary_)),
+        fd_(std::exchange(other.fd_, -1)),
+        prepared_(std::exchange(other.prepared_, false)),
+        inPlace_(other.inPlace_) {}
+  OutputFile& operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+      Abandon();
+      path_ = std::move(other.path_);
+      target_ = std::move(other.target_);
+      temporary_ = std::move(other.temporary_);
+      fd_ = std::exchange(other.fd_, -1);
+      prepared_ = std::exchange(other.prepared_, false);
+      inPlace_ = other.inPlace_;
+    }
+    return *this;
+  }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 

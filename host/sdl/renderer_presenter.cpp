@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/picture/packed_colours.h"
 #include "host/sdl/presenter.h"
-#include "machine/palette.h"
 
 namespace veldrim::host {
 
@@ -54,11 +54,8 @@ class RendererPresenter final : public Presenter {
  public:
   RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture)
       : renderer_(renderer), texture_(texture), staging_(machine::kScreenPixels) {
-    for (std::size_t i = 0; i < colours_.size(); ++i) {
-      const machine::PaletteEntry& entry = machine::kEightBitPalette[i];
-      colours_[i] = 0xFF000000u | std::uint32_t{entry.red} << 16 | std::uint32_t{entry.green} << 8 |
-                    entry.blue;
-    }
+    // Opaque: the texture's alpha over the packed colours.
+    for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = 0xFF000000u | kPackedColours[i];
   }
   ~RendererPresenter() override {
     if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);

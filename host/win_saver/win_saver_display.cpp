@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host/picture/enlarged_picture.h"
+#include "host/picture/packed_colours.h"
 #include "host/report.h"
 #include "machine/changed_areas.h"
-#include "machine/palette.h"
 
 namespace veldrim::host {
 
@@ -31,16 +31,6 @@ constexpr int kMouseSlack = 4;
 // Posted to the window's thread to end its loop.
 constexpr UINT kStopMessage = WM_APP + 1;
 constexpr wchar_t kClassName[] = L"veldrim screensaver";
-
-// The palette as a 32-bit DIB holds it: 0x00RRGGBB, blue in the lowest byte.
-constexpr std::array<std::uint32_t, 16> kColours = [] {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const machine::PaletteEntry& entry = machine::kEightBitPalette[i];
-    colours[i] = std::uint32_t{entry.red} << 16 | std::uint32_t{entry.green} << 8 | entry.blue;
-  }
-  return colours;
-}();
 
 }  // namespace
 
@@ -305,10 +295,10 @@ void WinSaverDisplay::Window::Present() {
         if (bar.right > bar.left && bar.bottom > bar.top) FillRect(dc, &bar, black);
       }
       Send(dc, picture.Draw(to, machine::ScreenArea{0, 0, kScreenWidth, kScreenHeight},
-                            collector.shown(), kColours));
+                            collector.shown(), kPackedColours));
     } else {
       for (const machine::ScreenArea& area : collector.areas()) {
-        Send(dc, picture.Draw(to, area, collector.shown(), kColours));
+        Send(dc, picture.Draw(to, area, collector.shown(), kPackedColours));
       }
     }
     GdiFlush();

@@ -195,27 +195,6 @@ std::string TemporaryName(const std::string& target, unsigned attempt) {
 
 }  // namespace
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)),
-      fd_(std::exchange(other.fd_, -1)),
-      prepared_(std::exchange(other.prepared_, false)),
-      inPlace_(other.inPlace_) {}
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    Abandon();
-    path_ = std::move(other.path_);
-    target_ = std::move(other.target_);
-    temporary_ = std::move(other.temporary_);
-    fd_ = std::exchange(other.fd_, -1);
-    prepared_ = std::exchange(other.prepared_, false);
-    inPlace_ = other.inPlace_;
-  }
-  return *this;
-}
-
 bool OutputFile::Prepare(std::string& error) {
   Abandon();
   if (path_.empty()) {

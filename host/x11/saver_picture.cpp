@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "machine/palette.h"
+#include "host/picture/packed_colours.h"
 
 namespace veldrim::host {
 
@@ -16,15 +16,6 @@ namespace {
 
 using machine::kScreenHeight;
 using machine::kScreenWidth;
-
-constexpr std::array<std::uint32_t, 16> kColours = [] {
-  std::array<std::uint32_t, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const machine::PaletteEntry& entry = machine::kEightBitPalette[i];
-    colours[i] = std::uint32_t{entry.red} << 16 | std::uint32_t{entry.green} << 8 | entry.blue;
-  }
-  return colours;
-}();
 
 }  // namespace
 
@@ -86,7 +77,7 @@ bool SaverPicture::Resize(const Placement& placement) {
 Rect SaverPicture::Draw(const machine::ScreenArea& area, const machine::Picture& shown) {
   const Rect& target = placement_.target;
   const PixelView to{target_.data(), target.width, target.height, target.width};
-  return picture_.Draw(to, area, shown, kColours);
+  return picture_.Draw(to, area, shown, kPackedColours);
 }
 
 void SaverPicture::Send(const Rect& region) {
