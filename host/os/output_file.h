@@ -66,7 +66,13 @@ class OutputFile {
   // Ends a file written piece by piece: commits it when `error` holds no failure yet (a failed
   // commit's reason is then put there), and gives it up otherwise, since only a whole file may
   // replace what the target held.
-  void Finish(std::string& error);
+  void Finish(std::string& error) {
+    if (error.empty()) {
+      Commit(error);
+    } else {
+      Abandon();
+    }
+  }
 
  private:
   std::string path_;

@@ -336,14 +336,6 @@ void OutputFile::Abandon() {
   prepared_ = false;
 }
 
-void OutputFile::Finish(std::string& error) {
-  if (error.empty()) {
-    Commit(error);
-  } else {
-    Abandon();
-  }
-}
-
 bool WriteTextFile(OutputFile& file, const std::string& text, std::string& error) {
   std::FILE* stream = file.OpenStream(error);
   if (stream == nullptr) {
