@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/os/stream_names.h"
 #include "runtime/shown_text.h"
 
 namespace veldrim::os {
@@ -55,19 +56,8 @@ std::string Leaf(const std::string& path) {
 int NamedDescriptor(const std::string& path) {
   if (path == "/dev/stdout") return 1;
   if (path == "/dev/stderr") return 2;
-  for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-    const std::string_view start = prefix;
-    if (!path.starts_with(start) || path.size() == start.size() || path.size() > start.size() + 4) {
-      continue;
-    }
-    int fd = 0;
-    for (std::size_t i = start.size(); i < path.size(); ++i) {
-      if (path[i] < '0' || path[i] > '9') return -1;
-      fd = fd * 10 + (path[i] - '0');
-    }
-    return fd;
-  }
-  return -1;
+  if (const int fd = DescriptorAfter(path, "/dev/fd/"); fd >= 0) return fd;
+  return DescriptorAfter(path, "/proc/self/fd/");
 }
 
 // Whether the descriptor is open for writing. A closed standard stream stands in as the null device

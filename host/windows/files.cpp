@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "host/os/stream_names.h"
 #include "host/windows/wide.h"
 
 namespace veldrim::os {
@@ -21,16 +22,7 @@ namespace {
 // such names; the program gives them the meaning they have on POSIX, as it does for its outputs.
 int NamedDescriptor(const std::string& path) {
   if (path == "/dev/stdin") return 0;
-  const std::string_view start = "/dev/fd/";
-  if (!path.starts_with(start) || path.size() == start.size() || path.size() > start.size() + 4) {
-    return -1;
-  }
-  int fd = 0;
-  for (std::size_t i = start.size(); i < path.size(); ++i) {
-    if (path[i] < '0' || path[i] > '9') return -1;
-    fd = fd * 10 + (path[i] - '0');
-  }
-  return fd;
+  return DescriptorAfter(path, "/dev/fd/");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/os/stream_names.h"
 #include "host/windows/wide.h"
 #include "runtime/shown_text.h"
 
@@ -38,16 +39,7 @@ std::string SystemReason(const std::string& path, DWORD error) {
 int NamedDescriptor(const std::string& path) {
   if (path == "/dev/stdout") return 1;
   if (path == "/dev/stderr") return 2;
-  const std::string_view start = "/dev/fd/";
-  if (!path.starts_with(start) || path.size() == start.size() || path.size() > start.size() + 4) {
-    return -1;
-  }
-  int fd = 0;
-  for (std::size_t i = start.size(); i < path.size(); ++i) {
-    if (path[i] < '0' || path[i] > '9') return -1;
-    fd = fd * 10 + (path[i] - '0');
-  }
-  return fd;
+  return DescriptorAfter(path, "/dev/fd/");
 }
 
 // Whether the descriptor is open for writing. A closed standard stream stands in as the null device
