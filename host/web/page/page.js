@@ -213,12 +213,16 @@ stage.addEventListener('pointerdown', (event) => {
 stage.addEventListener('dblclick', () => {
   if (!lastPointerWasTouch) fullscreen.toggle();
 });
-// Any gesture elsewhere lets the sound start too, but the sound switch speaks for itself.
+// Any gesture elsewhere lets the sound start too, but the sound switch speaks for itself, and the
+// update's button starts none: the page starts again at once, and the sound's files fetched from
+// the old build's worker as it hands over would hold the new build back (Chromium then waits until
+// that worker next goes idle, half a minute on).
+const startsSound = (target) => target !== soundButton && target !== $('update');
 window.addEventListener('pointerdown', (event) => {
-  if (event.target !== soundButton) speaker.gesture();
+  if (startsSound(event.target)) speaker.gesture();
 }, true);
 window.addEventListener('keydown', (event) => {
-  if (event.target !== soundButton) speaker.gesture();
+  if (startsSound(event.target)) speaker.gesture();
 }, true);
 
 // --- Touch: the PC's keys on the screen ---
