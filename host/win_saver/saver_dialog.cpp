@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "host/win_saver/window_class.h"
 #include "host/windows/wide.h"
 
 namespace veldrim::host {
@@ -97,14 +98,9 @@ HWND Add(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int
 bool AskSaverChoices(SaverChoices& choices, std::optional<std::uintptr_t> owner,
                      const SaverChoicesCheck& check) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW type{};
-  type.cbSize = sizeof type;
-  type.lpfnWndProc = &Procedure;
-  type.hInstance = instance;
-  type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  type.lpszClassName = kClassName;
-  if (RegisterClassExW(&type) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  if (!RegisterWindowClass(kClassName, &Procedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+    return false;
+  }
 
   Dialog dialog;
   dialog.choices = choices;

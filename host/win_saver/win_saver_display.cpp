@@ -13,6 +13,7 @@
 #include "host/picture/enlarged_picture.h"
 #include "host/picture/packed_colours.h"
 #include "host/report.h"
+#include "host/win_saver/window_class.h"
 #include "machine/changed_areas.h"
 
 namespace veldrim::host {
@@ -79,14 +80,7 @@ LRESULT CALLBACK WinSaverDisplay::Window::Procedure(HWND window, UINT message, W
 bool WinSaverDisplay::Window::Make(std::string& error) {
   thread = GetCurrentThreadId();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW type{};
-  type.cbSize = sizeof type;
-  type.lpfnWndProc = &Procedure;
-  type.hInstance = instance;
-  type.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  type.lpszClassName = kClassName;
-  // Registered once a process; a second display finds it there.
-  if (RegisterClassExW(&type) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+  if (!RegisterWindowClass(kClassName, &Procedure)) {
     error = "the system refused the saver's window class";
     return false;
   }
