@@ -9,9 +9,6 @@ preview_parent=$2
 here=$(dirname "$0")
 . "$here/wine.sh"
 x_tools=""
-x_screen=800x600x24
-. "$here/../window/x_server.sh"
-. "$here/../window/window_run.sh"
 . "$here/scr_run.sh"
 
 wine "$preview_parent" 100 80 320 240 "$(windows_path "$work/stop")" >"$work/parent" 2>&1 &

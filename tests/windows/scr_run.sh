@@ -1,6 +1,10 @@
-# Sourced by the screensaver's tests under Wine, after wine.sh and the window tests' x_server.sh and
-# window_run.sh: the saver started with its arguments, its end awaited, and what the screen shows
-# in a region read back from the X server.
+# Sourced by the screensaver's tests under Wine after wine.sh: a virtual X server of the test's own
+# (800x600, with the tools the test lists in x_tools) and the window tests' helpers, the saver
+# started with its arguments, its end awaited, and what the screen shows in a region read back.
+x_tools="${x_tools-xdotool import convert}"
+x_screen=800x600x24
+. "$(dirname "${BASH_SOURCE[0]}")/../window/x_server.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../window/window_run.sh"
 
 # Wine makes its desktop once a session, with the display of the session's first program: the
 # test's own prefix is a session of its own on its X server.

@@ -6,10 +6,6 @@ set -u
 scr=$1
 here=$(dirname "$0")
 . "$here/wine.sh"
-x_tools="xdotool import convert"
-x_screen=800x600x24
-. "$here/../window/x_server.sh"
-. "$here/../window/window_run.sh"
 . "$here/scr_run.sh"
 
 appdata=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
