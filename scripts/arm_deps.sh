@@ -5,8 +5,7 @@
 # libraries of the multiarch folders, the C++ library among them.
 set -euo pipefail
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+. "$(dirname "$0")/apt_missing.sh"
 
 packages=(
   g++-aarch64-linux-gnu qemu-user
@@ -17,15 +16,7 @@ packages=(
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   $sudo dpkg --add-architecture arm64
   $sudo apt-get update -qq
+  apt_updated=1
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_missing "${packages[@]}"

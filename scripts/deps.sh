@@ -32,21 +32,11 @@ packages=(
   pulseaudio
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
 # npm fetches the page tests' packages; a Node.js that came with it needs no package of its own.
-command -v npm >/dev/null || missing+=(npm)
+command -v npm >/dev/null || packages+=(npm)
 
-if [ ${#missing[@]} -ne 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. "$(dirname "$0")/apt_missing.sh"
+install_missing "${packages[@]}"
 
 # The 64-bit ARM cross build and its emulator.
 "$(dirname "$0")/arm_deps.sh"

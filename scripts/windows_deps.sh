@@ -5,8 +5,7 @@
 # asks apt only for what is missing.
 set -euo pipefail
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+. "$(dirname "$0")/apt_missing.sh"
 
 packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
@@ -19,7 +18,6 @@ packages=(
 # The libraries are built from Debian's sources, so apt needs a deb-src entry for the same mirror and
 # suites that the machine already reads binaries from. It is written beside the machine's own list.
 sources_entry=/etc/apt/sources.list.d/veldrim-deb-src.sources
-updated=0
 if [ ! -e "$sources_entry" ]; then
   origin=/etc/apt/sources.list.d/debian.sources
   if [ -e "$origin" ]; then
@@ -34,16 +32,7 @@ if [ ! -e "$sources_entry" ]; then
     exit 1
   fi
   $sudo apt-get update -qq
-  updated=1
+  apt_updated=1
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-[ "$updated" -eq 1 ] || $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_missing "${packages[@]}"
