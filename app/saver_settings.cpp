@@ -23,8 +23,15 @@ std::string_view Unquoted(std::string_view value) {
   return value;
 }
 
-// The shortest text that reads back as `minutes`.
-std::string MinutesText(double minutes) {
+}  // namespace
+
+std::string DefaultSaverSettingsPath() {
+  const std::string window = DefaultSettingsPath();
+  const std::size_t slash = window.find_last_of(os::kPathSeparators);
+  return slash == std::string::npos ? "" : window.substr(0, slash + 1) + "saver.conf";
+}
+
+std::string SceneMinutesText(double minutes) {
   char text[32];
   for (int digits = 1; digits <= 17; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, minutes);
@@ -32,14 +39,6 @@ std::string MinutesText(double minutes) {
     if (std::sscanf(text, "%lf", &back) == 1 && back == minutes) break;
   }
   return text;
-}
-
-}  // namespace
-
-std::string DefaultSaverSettingsPath() {
-  const std::string window = DefaultSettingsPath();
-  const std::size_t slash = window.find_last_of(os::kPathSeparators);
-  return slash == std::string::npos ? "" : window.substr(0, slash + 1) + "saver.conf";
 }
 
 std::string ReadSceneMinutes(std::string_view text, double& minutes) {
@@ -93,7 +92,7 @@ bool ReadSaverSettings(const std::string& path, SaverSettings& settings, std::st
 
 bool SaveSaverSettings(const std::string& path, const SaverSettings& settings, std::string& error) {
   return SaveSettings(path,
-                      {{"scene-minutes", MinutesText(settings.sceneMinutes)},
+                      {{"scene-minutes", SceneMinutesText(settings.sceneMinutes)},
                        {"scaling", "\"" + settings.scaling + "\""},
                        {"sound", settings.sound ? "true" : "false"}},
                       error);

@@ -22,6 +22,9 @@ std::string DefaultSaverSettingsPath();
 // is such a number, which goes into `minutes`.
 std::string ReadSceneMinutes(std::string_view text, double& minutes);
 
+// The shortest text that reads back as `minutes`, as the file and the dialog show them.
+std::string SceneMinutesText(double minutes);
+
 // Reads the file at `path` into `settings`. A missing file leaves the defaults. Gives false, with
 // `error` saying why, when the file cannot be read or a setting of it is no value of its kind;
 // everything else in it is still read, and the bad settings keep their defaults.

@@ -37,10 +37,7 @@ int Configure(const std::string& path, app::SaverSettings settings,
     return 1;
   }
   host::SaverChoices choices;
-  choices.sceneMinutes = std::to_string(settings.sceneMinutes);
-  // The minutes as the file has them, without a tail of zeros.
-  choices.sceneMinutes.erase(choices.sceneMinutes.find_last_not_of('0') + 1);
-  if (choices.sceneMinutes.back() == '.') choices.sceneMinutes.pop_back();
+  choices.sceneMinutes = app::SceneMinutesText(settings.sceneMinutes);
   choices.scaling = settings.scaling == "integer" ? host::Scaling::Integer : host::Scaling::Sharp;
   choices.sound = settings.sound;
   const auto check = [](const host::SaverChoices& asked) {
