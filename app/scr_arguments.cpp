@@ -30,8 +30,11 @@ std::optional<ScrCommand> ParseScrArguments(const std::vector<std::string>& argu
     error = what;
     return std::nullopt;
   };
-  if (first.size() < 2 || (first[0] != '/' && first[0] != '-')) {
+  const auto refuseFirst = [&] {
     return refuse("'" + runtime::ShownText(first) + "' is no screensaver argument");
+  };
+  if (first.size() < 2 || (first[0] != '/' && first[0] != '-')) {
+    return refuseFirst();
   }
   const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(first[1])));
   std::string_view rest = std::string_view(first).substr(2);
@@ -39,7 +42,7 @@ std::optional<ScrCommand> ParseScrArguments(const std::vector<std::string>& argu
   std::optional<std::string_view> handle;
   if (!rest.empty()) {
     if (rest.front() != ':') {
-      return refuse("'" + runtime::ShownText(first) + "' is no screensaver argument");
+      return refuseFirst();
     }
     handle = rest.substr(1);
   } else if (arguments.size() > 1 && (letter == 'p' || letter == 'c')) {
@@ -59,7 +62,7 @@ std::optional<ScrCommand> ParseScrArguments(const std::vector<std::string>& argu
       command.kind = ScrCommand::Kind::Configure;
       break;
     default:
-      return refuse("'" + runtime::ShownText(first) + "' is no screensaver argument");
+      return refuseFirst();
   }
   if (handle) {
     command.window = ParseHandle(*handle);
