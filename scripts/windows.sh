@@ -48,10 +48,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIM_WERROR=ON \
   -DVELDRIM_BENCH=OFF >/dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 program="$build/app/veldrim.exe" saver="$build/app/veldrim.scr"
-# Whether the build has the screensaver's target (awk reads the whole list, so ninja is not cut off).
-has_saver() {
-  ninja -C "$build" -t targets all | awk '$1 == "veldrim_scr:" { found = 1 } END { exit !found }'
-}
 # The compiler's messages only when the build fails.
 build_targets() {
   ninja -C "$build" -j"$jobs" "$@" >"$build/build.log" || { cat "$build/build.log"; exit 1; }
@@ -60,15 +56,7 @@ build_targets() {
 if [ -n "$out" ]; then
   # The program and the screensaver alone: the tests, which Wine lists as they are built, are
   # for a run without --build-only.
-  targets=(veldrim)
-  ! has_saver || targets+=(veldrim_scr)
-  build_targets "${targets[@]}"
-  if ! has_saver; then
-    mkdir -p "$out" && x86_64-w64-mingw32-strip -o "$out/veldrim.exe" "$program"
-    echo "windows.sh: the build makes no screensaver yet (target veldrim_scr), so $out has" \
-      "veldrim.exe but no veldrim.scr, installer or zip" >&2
-    exit 1
-  fi
+  build_targets veldrim veldrim_scr
   scripts/windows_package.sh "$version" "$program" "$saver" "$out"
   exit 0
 fi
@@ -96,10 +84,6 @@ build_targets
 # The installer's test installs what a user downloads.
 files="$build/files"
 rm -rf "$files"
-if has_saver; then
-  scripts/windows_package.sh "$version" "$program" "$saver" "$files"
-  export VELDRIM_WINDOWS_FILES="$files"
-else
-  echo "windows.sh: the build makes no screensaver yet (target veldrim_scr), so no installer to test"
-fi
+scripts/windows_package.sh "$version" "$program" "$saver" "$files"
+export VELDRIM_WINDOWS_FILES="$files"
 (cd "$build" && ctest -j"$jobs" --output-on-failure)
