@@ -6,6 +6,7 @@
 #include "app/recording_tags.h"
 #include "app/state_file.h"
 #include "capture/screenshot.h"
+#include "capture/text_file.h"
 #include "host/os/descriptor.h"
 #include "host/os/files.h"
 #include "host/report.h"

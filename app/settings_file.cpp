@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capture/output_file.h"
+#include "capture/text_file.h"
 #include "host/os/descriptor.h"
 #include "host/os/files.h"
 #include "runtime/shown_text.h"

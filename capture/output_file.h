@@ -12,6 +12,5 @@ using os::IsSameFile;
 using os::OpenAppended;
 using os::OpenEmptied;
 using os::OutputFile;
-using os::WriteTextFile;
 
 }  // namespace veldrim::capture

@@ -83,10 +83,6 @@ class OutputFile {
   bool inPlace_ = false;
 };
 
-// Writes the whole text into the file and puts it in place. Gives false, with the reason in
-// `error`, when it cannot; the target is then left as it was.
-bool WriteTextFile(OutputFile& file, const std::string& text, std::string& error);
-
 // Whether text can be appended to the file at `path`, which is created if missing. When it cannot
 // (with the refusals of Prepare), `error` says "PATH: reason".
 bool CanAppendTo(const std::string& path, std::string& error);

@@ -353,24 +353,6 @@ void OutputFile::Abandon() {
   prepared_ = false;
 }
 
-bool WriteTextFile(OutputFile& file, const std::string& text, std::string& error) {
-  std::FILE* stream = file.OpenStream(error);
-  if (stream == nullptr) {
-    file.Abandon();
-    return false;
-  }
-  errno = 0;
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
-  const int code = errno;
-  if (std::fclose(stream) != 0 || !written) {
-    error = Reason(file.path(), code != 0 ? code : errno);
-    file.Abandon();
-    return false;
-  }
-  return file.Commit(error);
-}
-
 bool CanAppendTo(const std::string& path, std::string& error) {
   if (path.empty()) {
     error = "no file name given";

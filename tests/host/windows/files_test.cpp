@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "capture/text_file.h"
 #include "host/os/descriptor.h"
 #include "host/os/files.h"
 #include "host/os/output_file.h"
@@ -101,7 +102,7 @@ TEST_F(WindowsFilesTest, ReplacesWholeOrLeavesTheOldFile) {
 
     OutputFile file(path);
     ASSERT_TRUE(file.Prepare(error)) << error;
-    EXPECT_TRUE(WriteTextFile(file, "new and longer", error)) << error;
+    EXPECT_TRUE(capture::WriteTextFile(file, "new and longer", error)) << error;
     EXPECT_EQ(Contents(path), "new and longer");
     EXPECT_EQ(CountFiles(), 1);
     DeleteFileW(Wide(path).c_str());
@@ -137,7 +138,7 @@ TEST_F(WindowsFilesTest, RefusalsKeepTheOldFile) {
   const HANDLE holder = CreateFileW(Wide(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(WriteTextFile(file, "lost", error));
+  EXPECT_FALSE(capture::WriteTextFile(file, "lost", error));
   EXPECT_FALSE(error.empty());
   CloseHandle(holder);
   EXPECT_EQ(Contents(held), "held");
@@ -151,7 +152,7 @@ TEST_F(WindowsFilesTest, StreamsAndDevicesAreWrittenInPlace) {
     std::string error;
     ASSERT_TRUE(file.Prepare(error)) << path << ": " << error;
     EXPECT_TRUE(file.IsInPlace()) << path;
-    EXPECT_TRUE(WriteTextFile(file, "", error)) << error;
+    EXPECT_TRUE(capture::WriteTextFile(file, "", error)) << error;
   }
   EXPECT_EQ(KindAt("NUL"), FileKind::NullDevice);
   EXPECT_EQ(KindAt(Path("").c_str()), FileKind::Folder);
