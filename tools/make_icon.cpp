@@ -18,23 +18,25 @@
 
 namespace {
 
-bool WriteRgba(const std::string& path, const std::vector<std::uint8_t>& rgba, int size) {
+// The PNG library's description of a square RGBA picture of `size` pixels a side.
+png_image SquareImage(int size) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(size);
   image.height = static_cast<png_uint_32>(size);
   image.format = PNG_FORMAT_RGBA;
+  return image;
+}
+
+bool WriteRgba(const std::string& path, const std::vector<std::uint8_t>& rgba, int size) {
+  png_image image = SquareImage(size);
   return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 // The icon at `size` as the bytes of a PNG file; nothing when the library cannot make one.
 std::vector<std::uint8_t> EncodedPng(int size) {
   const std::vector<std::uint8_t> rgba = veldrim::render::DrawIcon(size);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(size);
-  image.height = static_cast<png_uint_32>(size);
-  image.format = PNG_FORMAT_RGBA;
+  png_image image = SquareImage(size);
   png_alloc_size_t length = 0;
   if (png_image_write_to_memory(&image, nullptr, &length, 0, rgba.data(), 0, nullptr) == 0) {
     return {};
